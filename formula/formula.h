@@ -1,0 +1,11 @@
+// The formula evaluator: arithmetic text to a Number by recursive descent.
+#pragma once
+
+#include "runtime/number.h"
+#include "runtime/shortstring.h"
+
+// Evaluates text; errorPos is 0 when the reading ended at the end of the text,
+// else the 1-based position of the character where it stopped. The leading
+// "." and "+" rewrites are made in text itself, so callers pass a scratch
+// copy. Arithmetic faults end the program through RunError.
+void EvaluateFormula(ShortString& text, Number& value, int& errorPos);

@@ -1,0 +1,32 @@
+// How the program ends. Halt and RunError unwind to RunProgram (the one place
+// that catches ProgramEnd), which runs the exit-hook chain, releases the heap,
+// prints the run-time error report and returns the exit code. Everything
+// works in-process, so a test can run the program again and again.
+#pragma once
+
+#include <functional>
+
+using ExitHook = void (*)();
+
+// The end state that exit hooks may read and change: the exit code (the
+// run-time error's number after a run-time error) and whether the end was a
+// run-time error at a code address, which makes RunProgram print the report.
+extern int ExitCode;
+extern bool ErrorAddress;
+
+// Thrown by Halt and RunError; caught only by RunProgram.
+struct ProgramEnd {};
+
+[[noreturn]] void Halt(int code);
+[[noreturn]] void RunError(int code);
+
+// Makes hook the current exit hook and hands back the one it replaces. A hook
+// that replaced another puts it back in force, so the earlier ones run after.
+ExitHook InstallExitHook(ExitHook hook);
+
+// Runs body as the whole program and returns its exit code. A body that
+// returns ends as Halt(0) does.
+int RunProgram(const std::function<void()>& body);
+
+// The one line RunProgram prints on standard error after a run-time error.
+const char* RunErrorText(int code);

@@ -1,0 +1,1 @@
+#include "textfmt/textfmt.h"

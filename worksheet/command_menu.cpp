@@ -1,0 +1,1 @@
+#include "worksheet/command_menu.h"

@@ -1,0 +1,1 @@
+#include "worksheet/exit_hook.h"

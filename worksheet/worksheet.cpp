@@ -1,0 +1,1 @@
+#include "worksheet/worksheet.h"
