@@ -1,1 +1,283 @@
 #include "editor/editor.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "editor/prompts.h"
+#include "screen/keys.h"
+
+bool EditUpperCase = false;
+bool EditCursorAtEnd = false;
+bool EditTrimBlanks = true;
+bool EditInsertMode = true;
+std::uint8_t EditShowWidth = 0;
+bool EditFirstKeyClears = true;
+
+KeyMapFunction KeyMap = DefaultKeyMap;
+
+namespace {
+
+constexpr std::uint8_t kBlank = ' ';
+
+std::uint8_t UpCase(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c; }
+
+// A key as EditLine reads it: with EditUpperCase the character becomes upper
+// case before anything looks at it.
+KeyCode ReadEditKey() {
+  KeyCode key = ReadKeyStroke();
+  if (EditUpperCase) key = static_cast<KeyCode>((key & 0xFF00) | UpCase(KeyChar(key)));
+  return key;
+}
+
+// The second key of a ^Q pair: only its character counts, in either case.
+EditCommand QuickCommand(std::uint8_t c) {
+  switch (UpCase(c)) {
+    case 'L': case 12: return CmdRestore;
+    case 'S': case 19: return CmdHome;
+    case 'D': case 4: return CmdEnd;
+    case 'Y': case 25: return CmdDeleteToEnd;
+    default: return CmdNone;
+  }
+}
+
+void ShowCursorShape(bool insert) {
+  if (insert) CursorInsert();
+  else CursorNormal();
+}
+
+// The w cells of the field from the text's position scroll + 1 on; control
+// characters are shown 64 higher in their own attribute so they stay visible.
+void DrawField(const ShortString& text, int row, int fieldStart, int w, int scroll, Attr fieldAttr,
+               Attr controlAttr) {
+  for (int i = 0; i < w; ++i) {
+    std::size_t pos = static_cast<std::size_t>(scroll + i + 1);
+    std::uint8_t c = pos <= text.Length() ? text.At(pos) : kBlank;
+    Attr attr = fieldAttr;
+    if (c < 32) {
+      c = static_cast<std::uint8_t>(c + 64);
+      attr = controlAttr;
+    }
+    char shown = static_cast<char>(c);
+    WriteText(ShortString(std::string_view(&shown, 1)), row, fieldStart + i, attr);
+  }
+}
+
+// Keeps the cursor inside the field or in the one column right of it.
+void AdjustScroll(int cursor, int w, int& scroll) {
+  if (cursor > scroll + w + 1) scroll = cursor - w - 1;
+  else if (cursor < scroll + 1) scroll = cursor - 1;
+}
+
+}  // namespace
+
+EditCommand DefaultKeyMap(KeyCode key) {
+  std::uint8_t c = KeyChar(key);
+  if (c == 0) {
+    switch (KeyScan(key)) {
+      case 0x00: return CmdCancel;  // Ctrl-Break
+      case 0x47: return CmdHome;
+      case 0x4F: return CmdEnd;
+      case 0x4B: return CmdLeft;
+      case 0x4D: return CmdRight;
+      case 0x73: return CmdWordLeft;
+      case 0x74: return CmdWordRight;
+      case 0x53: return CmdDelete;
+      case 0x75: return CmdDeleteToEnd;
+      case 0x77: return CmdDeleteToStart;
+      case 0x52: return CmdToggleInsert;
+      default: return CmdNone;
+    }
+  }
+  if (c >= 32 && c != 127) return CmdChar;
+  switch (c) {
+    case 16: return CmdLiteral;
+    case 13: return CmdAccept;
+    case 27: return CmdCancel;
+    case 18: return CmdRestore;
+    case 17: return QuickCommand(KeyChar(ReadKeyStroke()));
+    case 19: return CmdLeft;
+    case 4: return CmdRight;
+    case 1: return CmdWordLeft;
+    case 6: return CmdWordRight;
+    case 8: case 127: return CmdBackspace;
+    case 7: return CmdDelete;
+    case 25: case 24: return CmdDeleteLine;
+    case 20: return CmdDeleteWord;
+    default: return CmdNone;
+  }
+}
+
+void InitEditor() {
+  EditUpperCase = false;
+  EditCursorAtEnd = false;
+  EditTrimBlanks = true;
+  EditInsertMode = true;
+  EditShowWidth = 0;
+  EditFirstKeyClears = true;
+  PromptEcho = true;
+  PromptHideCursor = false;
+  KeyMap = DefaultKeyMap;
+}
+
+void EditLine(const ShortString& prompt, int row, int column, int maxLength, Attr promptAttr,
+              Attr fieldAttr, Attr controlAttr, bool& escaped, ShortString& text) {
+  maxLength = std::clamp(maxLength, 0, 255);
+  const int w = EditShowWidth != 0 && EditShowWidth < maxLength ? EditShowWidth : maxLength;
+  const int fieldStart = column + static_cast<int>(prompt.Length());
+
+  int savedPosition = 0;
+  int savedShape = 0;
+  SaveCursor(savedPosition, savedShape);
+  const bool savedBreakCheck = BreakCheck;
+  BreakCheck = false;  // Ctrl-Break cancels the edit instead of ending the program
+  escaped = false;
+  int scroll = 0;
+
+  WriteText(prompt, row, column, promptAttr);
+
+  ShortString start = text;
+  start.Truncate(static_cast<std::size_t>(maxLength));
+  ShortString work = start;
+  auto cursorAtStart = [&] { return EditCursorAtEnd ? static_cast<int>(work.Length()) + 1 : 1; };
+  int cursor = cursorAtStart();
+
+  bool insert = EditInsertMode;
+  ShowCursorShape(insert);
+  bool firstKey = true;
+  bool done = false;
+
+  while (!done) {
+    cursor = std::min(cursor, maxLength + 1);
+    AdjustScroll(cursor, w, scroll);
+    DrawField(work, row, fieldStart, w, scroll, fieldAttr, controlAttr);
+    SetCursorPos(fieldStart + cursor - 1 - scroll, row);
+
+    KeyCode key = ReadEditKey();
+    EditCommand command = KeyMap(key);
+    if (command == CmdLiteral) {
+      if (controlAttr == fieldAttr) {
+        command = CmdNone;  // a control character could not be told from the text
+      } else {
+        CursorBlock();
+        key = ReadEditKey();
+        command = CmdChar;
+        ShowCursorShape(insert);
+      }
+    }
+    if (firstKey) {
+      firstKey = false;
+      if (EditFirstKeyClears && command == CmdChar) {
+        work.Clear();
+        cursor = 1;
+      }
+    }
+
+    const int length = static_cast<int>(work.Length());
+    auto charAt = [&](int pos) { return work.At(static_cast<std::size_t>(pos)); };
+    switch (command) {
+      case CmdChar: {
+        std::uint8_t c = KeyChar(key);
+        if (!insert && cursor <= maxLength) {
+          if (cursor <= length) work.SetAt(static_cast<std::size_t>(cursor), c);
+          else work.Append(c);
+          ++cursor;
+        } else if (insert && length < maxLength) {
+          char typed = static_cast<char>(c);
+          work.Insert(std::string_view(&typed, 1), static_cast<std::size_t>(cursor));
+          ++cursor;
+        }
+        break;
+      }
+      case CmdAccept:
+        done = true;
+        break;
+      case CmdCancel:
+        work = start;
+        cursor = cursorAtStart();
+        escaped = true;
+        done = true;
+        break;
+      case CmdRestore:
+        work = start;
+        cursor = cursorAtStart();
+        break;
+      case CmdHome:
+        cursor = 1;
+        break;
+      case CmdEnd:
+        cursor = length + 1;
+        break;
+      case CmdLeft:
+        if (cursor > 1) --cursor;
+        break;
+      case CmdRight:
+        if (cursor <= length) ++cursor;
+        break;
+      case CmdWordLeft:
+        if (cursor > 1) {
+          int p = cursor - 1;
+          while (p >= 1 && (p > length || charAt(p) == kBlank)) --p;
+          while (p >= 1 && charAt(p) != kBlank) --p;
+          cursor = p + 1;
+        }
+        break;
+      case CmdWordRight:
+        if (cursor <= length) {
+          int p = cursor + 1;
+          while (p <= length && charAt(p) != kBlank) ++p;
+          while (p <= length && charAt(p) == kBlank) ++p;
+          cursor = p;
+        }
+        break;
+      case CmdBackspace:
+        if (cursor > 1) {
+          --cursor;
+          work.Delete(static_cast<std::size_t>(cursor), 1);
+          // The text slides right under a cursor that keeps its column.
+          if (scroll > 0 && scroll + w >= static_cast<int>(work.Length())) --scroll;
+        }
+        break;
+      case CmdDelete:
+        if (cursor <= length) work.Delete(static_cast<std::size_t>(cursor), 1);
+        break;
+      case CmdDeleteToEnd:
+        work.Truncate(static_cast<std::size_t>(cursor - 1));
+        break;
+      case CmdDeleteToStart:
+        work.Delete(1, static_cast<std::size_t>(cursor - 1));
+        cursor = 1;
+        break;
+      case CmdDeleteLine:
+        work.Clear();
+        cursor = 1;
+        break;
+      case CmdDeleteWord:
+        if (cursor <= length) {
+          int q = cursor;
+          if (charAt(q) != kBlank)
+            while (q <= length && charAt(q) != kBlank) ++q;
+          while (q <= length && charAt(q) == kBlank) ++q;
+          work.Delete(static_cast<std::size_t>(cursor), static_cast<std::size_t>(q - cursor));
+        }
+        break;
+      case CmdToggleInsert:
+        insert = !insert;
+        ShowCursorShape(insert);
+        break;
+      default:
+        break;
+    }
+  }
+
+  AdjustScroll(cursor, w, scroll);
+  DrawField(work, row, fieldStart, w, scroll, fieldAttr, controlAttr);
+
+  if (EditTrimBlanks) {
+    while (!work.Empty() && work.First() == kBlank) work.Delete(1, 1);
+    while (!work.Empty() && work.Last() == kBlank) work.Truncate(work.Length() - 1);
+  }
+  text = work;
+
+  BreakCheck = savedBreakCheck;
+  RestoreCursor(savedPosition, savedShape);
+}

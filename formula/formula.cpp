@@ -1,1 +1,125 @@
 #include "formula/formula.h"
+
+#include <cstdint>
+
+#include "textfmt/textfmt.h"
+
+namespace {
+
+constexpr std::uint8_t EndChar = 13;  // carriage return: the end of the text, also inside it
+
+// The reader of one evaluation. Nesting is bounded by the text's 255
+// characters, so plain recursion needs no depth guard.
+struct Reader {
+  const ShortString& Text;
+  int Position = 0;  // 1-based index of Current
+  std::uint8_t Current = EndChar;
+};
+
+bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+
+// One character on, past any blanks; past the end reads as the end.
+void Advance(Reader& r) {
+  do {
+    ++r.Position;
+    r.Current = r.Position <= static_cast<int>(r.Text.Length()) ? r.Text.At(r.Position) : EndChar;
+  } while (r.Current == ' ');
+}
+
+void SkipDigits(Reader& r) {
+  while (IsDigit(r.Current)) Advance(r);
+}
+
+Number Expression(Reader& r);
+
+// number -> digit {digit} ["." {digit}] ["E" any {digit}]
+// Blanks among the characters are dropped. A text TextToReal rejects counts
+// as 0 and is not reported: the reading goes on after it.
+Number ReadNumber(Reader& r) {
+  int first = r.Position;
+  SkipDigits(r);
+  if (r.Current == '.') {
+    Advance(r);
+    SkipDigits(r);
+  }
+  if (r.Current == 'E') {
+    Advance(r);
+    // The character after "E" is taken whatever it is, but never the end.
+    if (r.Current != EndChar) Advance(r);
+    SkipDigits(r);
+  }
+  ShortString digits;
+  for (int i = first; i < r.Position; ++i)
+    if (r.Text.At(i) != ' ') digits.Append(r.Text.At(i));
+  int numberError = 0;
+  return TextToReal(digits, numberError);
+}
+
+// primary -> number | "(" expression [")"] | nothing
+// A missing operand uses no character and counts as 0; a ")" missing at the
+// end of the text is not reported, one missing elsewhere shows as the
+// character that stands there instead.
+Number Primary(Reader& r) {
+  if (IsDigit(r.Current)) return ReadNumber(r);
+  if (r.Current != '(') return 0.0;
+  Advance(r);
+  Number value = Expression(r);
+  if (r.Current == ')') Advance(r);
+  return value;
+}
+
+// signedfactor -> ["-"] primary
+Number SignedFactor(Reader& r) {
+  if (r.Current != '-') return Primary(r);
+  Advance(r);
+  return NumNeg(Primary(r));
+}
+
+// power -> signedfactor {"^" signedfactor}, left to right
+// x ^ y is exp(y * ln x), with y read before ln x is taken.
+Number Power(Reader& r) {
+  Number value = SignedFactor(r);
+  while (r.Current == '^') {
+    Advance(r);
+    Number exponent = SignedFactor(r);
+    value = NumExp(NumMul(exponent, NumLn(value)));
+  }
+  return value;
+}
+
+// term -> power {("*" | "/") power}
+Number Term(Reader& r) {
+  Number value = Power(r);
+  while (r.Current == '*' || r.Current == '/') {
+    std::uint8_t op = r.Current;
+    Advance(r);
+    Number operand = Power(r);
+    value = op == '*' ? NumMul(value, operand) : NumDiv(value, operand);
+  }
+  return value;
+}
+
+// expression -> term {("+" | "-") term}
+Number Expression(Reader& r) {
+  Number value = Term(r);
+  while (r.Current == '+' || r.Current == '-') {
+    std::uint8_t op = r.Current;
+    Advance(r);
+    Number operand = Term(r);
+    value = op == '+' ? NumAdd(value, operand) : NumSub(value, operand);
+  }
+  return value;
+}
+
+}  // namespace
+
+void EvaluateFormula(ShortString& text, Number& value, int& errorPos) {
+  // '.5' reads as '0.5'; a leading "+" goes after that test, so '+.5' keeps
+  // its point first and stops there.
+  if (text.First() == '.') text.Insert("0", 1);
+  if (text.First() == '+') text.Delete(1, 1);
+  Reader r{text};
+  Advance(r);
+  value = Expression(r);
+  errorPos = r.Current == EndChar ? 0 : r.Position;
+}

@@ -83,6 +83,8 @@ void FinishMenu(Menu* menu);
 void PushPane(Menu* menu, MenuPane* pane);
 void PopPane(Menu* menu);
 void PopAllPanes(Menu* menu);
+// PopPane without the out-of-memory test, so that CloseMenu can always empty the stack.
+void PopPaneNode(Menu* menu);
 void ClampToScreen(std::uint8_t& right, std::uint8_t& bottom);
 void ResetCurrentEntries(MenuPane* pane);
 

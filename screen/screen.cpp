@@ -135,8 +135,9 @@ void ClearScreen() {
 
 void ResetAttr() { CurrentAttr = kStartAttr; }
 
-Attr AdaptAttr(Attr attr) {
-  if (terminal->HasColour()) return attr;
+Attr AdaptAttr(Attr attr) { return terminal->HasColour() ? attr : MonochromeAttr(attr); }
+
+Attr MonochromeAttr(Attr attr) {
   // Monochrome: a lit background is reverse video, anything else the normal
   // attribute; intensity and blink stay.
   int foreground = attr & 0x07;

@@ -61,6 +61,9 @@ void ResetAttr();
 
 extern bool AdaptColours;
 Attr AdaptAttr(Attr attr);
+// The attribute a monochrome display shows for attr: AdaptAttr's mapping
+// where the terminal has no colours.
+Attr MonochromeAttr(Attr attr);
 
 void SetCursorPos(int column, int row);
 void SaveCursor(int& position, int& shape);  // position = row * 256 + column

@@ -1,1 +1,221 @@
 #include "worksheet/worksheet.h"
+
+#include <cmath>
+
+#include "screen/keys.h"
+#include "screen/screen.h"
+#include "textfmt/textfmt.h"
+#include "worksheet/command_menu.h"
+
+std::array<std::array<Cell, 6>, 3> Worksheet;
+
+std::int16_t CurrentColumn;
+std::int16_t CurrentRow;
+ShortString EntryText;
+ShortString EquationB;
+ShortString EquationC;
+
+bool PrintDecimals;
+bool DelayAfterCell;
+std::int16_t DelayAmount;
+bool PauseAfterCell;
+
+namespace {
+
+struct LockIndicatorRow {
+  std::uint8_t Mask;
+  const char* Text;
+};
+
+// Row i is shown at column 9 * i of screen row 2.
+constexpr LockIndicatorRow LockIndicator[4] = {
+    {0x80, "INSERT"}, {0x40, "CAPSLOCK"}, {0x20, "NUMLOCK"}, {0x10, "SCROLL"}};
+
+Cell& CurrentCell() { return WorksheetCell(CurrentColumn, CurrentRow); }
+
+ShortString CurrentCellName() {
+  return ShortString() + static_cast<char>('A' + CurrentColumn - 1) + static_cast<char>('0' + CurrentRow);
+}
+
+bool StartsNumber(std::uint8_t c) { return c == '-' || (c >= '0' && c <= '9'); }
+
+void HandleEntryKey(std::uint8_t c) {
+  if (c == 8) {
+    EntryText.Truncate(EntryText.Length() > 0 ? EntryText.Length() - 1 : 0);
+  } else if (c == '-') {
+    if (EntryText.First() != '-')
+      EntryText.Insert("-", 1);
+    else
+      EntryText.Append('-');
+  } else {
+    EntryText.Append(c);
+  }
+  if (EntryText == ShortString("-")) return;
+  int errorPos = 0;
+  CurrentCell().Value = TextToReal(EntryText, errorPos);  // a text that is no number reads as 0
+  ShowCell(CurrentCell());
+}
+
+// Types a number into the current cell, starting with key; returns the key
+// that ended the entry, whose scan code still moves the highlight.
+KeyCode EnterNumber(KeyCode key) {
+  EntryText.Clear();
+  for (;;) {
+    HandleEntryKey(KeyChar(key));
+    key = ReadKeyStroke();
+    if (!StartsNumber(KeyChar(key)) && KeyChar(key) != 8) return key;
+  }
+}
+
+void Move(std::uint8_t scan) {
+  switch (scan) {
+    case KeyScan(KeyHome):
+      CurrentColumn = 1;
+      CurrentRow = 1;
+      break;
+    case KeyScan(KeyEnd):
+      CurrentColumn = 3;
+      CurrentRow = 6;
+      break;
+    case KeyScan(KeyPgUp): CurrentRow = 1; break;
+    case KeyScan(KeyPgDn): CurrentRow = 6; break;
+    case KeyScan(KeyLeft): if (CurrentColumn > 1) --CurrentColumn; break;
+    case KeyScan(KeyRight): if (CurrentColumn < 3) ++CurrentColumn; break;
+    case KeyScan(KeyUp): if (CurrentRow > 1) --CurrentRow; break;
+    case KeyScan(KeyDown): if (CurrentRow < 6) ++CurrentRow; break;
+    case KeyScan(KeyF1): CommandMenu(); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void InitWorksheet() {
+  for (int column = 1; column <= 3; ++column)
+    for (int row = 1; row <= 6; ++row) WorksheetCell(column, row) = Cell{};
+  CurrentColumn = 1;
+  CurrentRow = 1;
+  EntryText.Clear();
+  EquationB.Clear();
+  EquationC.Clear();
+  PrintDecimals = false;
+  DelayAfterCell = false;
+  DelayAmount = 1000;
+  PauseAfterCell = false;
+  // The heap, and the menu tree with it, is handed back at every end of the
+  // program, so each run builds its own tree again.
+  CommandMenuTree = nullptr;
+}
+
+void InitCell(std::int16_t screenRow, std::int16_t screenColumn, Cell& cell) {
+  cell.ScreenRow = screenRow;
+  cell.ScreenColumn = screenColumn;
+  cell.Value = 1;
+  cell.ShowDecimals = false;
+  cell.DisplayText.Clear();
+}
+
+void ClearCell(Cell& cell) {
+  cell.Value = 0;
+  cell.DisplayText.Clear();
+}
+
+void ShowCell(Cell& cell) {
+  ShortString text;
+  if (cell.Value > 10000) {
+    text = "******";
+  } else if (std::trunc(cell.Value) == cell.Value) {
+    text = FormatNumber("######", cell.Value);
+    if (cell.ShowDecimals) {
+      // A whole value from -99999 to -10000 fills all six places; it keeps
+      // its text, as there is no blank to give up for the point.
+      if (text.First() == ' ')
+        text = text.Copy(2, 5) + '.';
+      else if (text == ShortString("******"))
+        text = "*****.";
+    }
+  } else {
+    text = cell.ShowDecimals ? FormatNumber("###.##", cell.Value) : ShortString("******");
+  }
+  cell.DisplayText = text;
+  WriteText(PadRight(text, 6), cell.ScreenRow, cell.ScreenColumn + 2, CurrentAttr);
+}
+
+void ClearColumn(int column) {
+  for (int row = 1; row <= 6; ++row) {
+    ClearCell(WorksheetCell(column, row));
+    ShowCell(WorksheetCell(column, row));
+  }
+}
+
+void SwapAttrColours() {
+  int foreground = CurrentAttr & 0x0F;
+  int background = CurrentAttr >> 4;
+  bool bright = foreground > 7;
+  bool blinking = background > 7;
+  if (bright) foreground -= 8;
+  if (blinking) background -= 8;
+  if (bright) background += 8;
+  if (blinking) foreground += 8;
+  CurrentAttr = static_cast<Attr>(foreground * 16 + background);
+}
+
+void ShowLockIndicators() {
+  std::uint8_t flags = KeyFlags();
+  for (int i = 1; i <= 4; ++i) {
+    const LockIndicatorRow& lock = LockIndicator[i - 1];
+    WriteChars((flags & lock.Mask) == lock.Mask ? ShortString(lock.Text) : PadRight("", 9), 2, 9 * i);
+  }
+}
+
+void ShowSettingIndicators() {
+  WriteChars(PrintDecimals ? ShortString("Decimal Printing Enabled") : PadRight("", 24), 2, 56);
+  WriteChars(PauseAfterCell ? ShortString("Pause Enabled") : PadRight("", 24), 3, 56);
+  WriteChars(DelayAfterCell ? "Delay Enabled(" + FormatNumber("####", DelayAmount) + ')' : PadRight("", 24), 4, 56);
+}
+
+void DrawWorksheet() {
+  CursorHidden();
+  for (int c = 1; c <= 3; ++c)
+    for (int r = 1; r <= 6; ++r) {
+      Cell& cell = WorksheetCell(c, r);
+      InitCell(static_cast<std::int16_t>(3 * r + 2), static_cast<std::int16_t>(10 * c + 2), cell);
+      DrawBox(10 * c + 1, 3 * r + 1, 10 * c + 11, 3 * r + 3, 7, 7, "");
+      ShowCell(cell);
+    }
+  WriteChars("A", 3, 16);
+  WriteChars("B", 3, 26);
+  WriteChars("C", 3, 36);
+  for (int r = 1; r <= 6; ++r) WriteChars(FormatNumber("#", r), 3 * r + 2, 7);
+  CurrentColumn = 1;
+  CurrentRow = 1;
+  SwapAttrColours();
+  ShowCell(CurrentCell());
+  EquationB = SampleEquations ? "4+A" : "";
+  EquationC = SampleEquations ? "3*(B+2)+A" : "";
+  WriteChars(PadRight("B = " + EquationB, 79), 23, 1);
+  WriteChars(PadRight("C = " + EquationC, 79), 24, 1);
+  ResetAttr();
+}
+
+void CursorLoop() {
+  for (;;) {
+    WriteChars(StatusText, 1, 1);
+    ShowLockIndicators();
+    WriteChars(CurrentCellName(), 1, 77);
+    KeyCode key = ReadKeyStroke();
+    ResetAttr();
+    ShowCell(CurrentCell());
+    if (StartsNumber(KeyChar(key)))
+      key = EnterNumber(key);
+    else if (KeyChar(key) == '/')
+      CommandMenu();
+    Move(KeyScan(key));
+    SwapAttrColours();
+    ShowCell(CurrentCell());
+    WriteChars(CurrentCellName(), 1, 77);
+    WriteChars(StatusText, 1, 1);
+    ShowSettingIndicators();
+    ShowLockIndicators();
+  }
+}

@@ -1,0 +1,205 @@
+#include "screen/keydecoder.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "screen/cp437.h"
+#include "screen/keys.h"
+
+namespace {
+
+// A decoded prefix of the input: a key, bytes to drop, or not yet complete.
+struct Match {
+  enum Kind { Key, Drop, Partial } kind;
+  std::size_t length = 0;
+  KeyCode key = 0;
+};
+
+Match KeyOf(std::size_t length, KeyCode key) { return {Match::Key, length, key}; }
+Match DropOf(std::size_t length) { return {Match::Drop, length}; }
+constexpr Match kPartial{Match::Partial};
+
+// Nothing a terminal sends for a key is longer; longer input is noise.
+constexpr std::size_t kMaxSequence = 32;
+
+// The extended keys with and without Ctrl, as the PC reports them.
+struct NamedKey {
+  KeyCode plain, ctrl;
+};
+constexpr NamedKey kUpKey{KeyUp, 0x8D00}, kDownKey{KeyDown, 0x9100}, kRightKey{KeyRight, KeyCtrlRight},
+    kLeftKey{KeyLeft, KeyCtrlLeft}, kHomeKey{KeyHome, KeyCtrlHome}, kEndKey{KeyEnd, KeyCtrlEnd},
+    kPgUpKey{KeyPgUp, 0x8400}, kPgDnKey{KeyPgDn, 0x7600}, kInsKey{KeyIns, 0x9200},
+    kDelKey{KeyDel, 0x9300};
+
+NamedKey FunctionKey(int n) {  // F1..F10
+  return {static_cast<KeyCode>((0x3A + n) << 8), static_cast<KeyCode>((0x5D + n) << 8)};
+}
+
+// The key a final letter names in CSI and SS3 sequences (xterm, rxvt).
+std::optional<NamedKey> LetterKey(char final) {
+  switch (final) {
+    case 'A': case 'a': return kUpKey;
+    case 'B': case 'b': return kDownKey;
+    case 'C': case 'c': return kRightKey;
+    case 'D': case 'd': return kLeftKey;
+    case 'H': return kHomeKey;
+    case 'F': return kEndKey;
+    case 'P': case 'Q': case 'R': case 'S': return FunctionKey(final - 'P' + 1);
+    default: return std::nullopt;
+  }
+}
+
+// The key a number names in "CSI n ~" (VT220, xterm, rxvt, Linux console).
+std::optional<NamedKey> NumberKey(int n) {
+  switch (n) {
+    case 1: case 7: return kHomeKey;
+    case 2: return kInsKey;
+    case 3: return kDelKey;
+    case 4: case 8: return kEndKey;
+    case 5: return kPgUpKey;
+    case 6: return kPgDnKey;
+    default: break;
+  }
+  if (n >= 11 && n <= 15) return FunctionKey(n - 10);
+  if (n >= 17 && n <= 21) return FunctionKey(n - 11);
+  return std::nullopt;
+}
+
+// xterm's modifier parameter is 1 + (Shift 1, Alt 2, Ctrl 4).
+bool CtrlIn(int modifier) { return modifier > 1 && ((modifier - 1) & 4) != 0; }
+
+// Numbers separated by ';'; empty when the text holds anything else (private
+// markers such as '?' or '<' belong to replies no key sends).
+std::optional<std::vector<int>> Numbers(std::string_view text) {
+  std::vector<int> numbers(1, 0);
+  for (char c : text) {
+    if (c == ';') numbers.push_back(0);
+    else if (c >= '0' && c <= '9') numbers.back() = std::min(numbers.back() * 10 + (c - '0'), 9999);
+    else return std::nullopt;
+  }
+  return numbers;
+}
+
+KeyCode Pick(const NamedKey& key, bool ctrl) { return ctrl ? key.ctrl : key.plain; }
+
+// The key of a complete sequence: introducer ('[' or 'O'), parameters, final.
+std::optional<KeyCode> SequenceKey(char introducer, std::string_view parameters, char final) {
+  auto numbers = Numbers(parameters);
+  if (!numbers) return std::nullopt;
+  int first = (*numbers)[0];
+  int second = numbers->size() > 1 ? (*numbers)[1] : 1;
+  if (introducer == '[') {
+    if (final == 'Z' && parameters.empty()) return 0x0F00;  // Shift-Tab
+    // rxvt ends a number with '^' for Ctrl, '@' for Ctrl-Shift, '$' for Shift.
+    if (final == '~' || final == '^' || final == '@' || final == '$') {
+      auto key = NumberKey(first);
+      if (!key) return std::nullopt;
+      return Pick(*key, final == '^' || final == '@' || CtrlIn(second));
+    }
+    // Lower-case letters are rxvt's shifted arrows: Shift changes nothing.
+    if (final >= 'a' && final <= 'd') return LetterKey(final)->plain;
+  } else if (final >= 'a' && final <= 'd') {
+    return LetterKey(final)->ctrl;  // rxvt's Ctrl arrows
+  }
+  auto key = LetterKey(final);
+  if (!key) return std::nullopt;
+  // "CSI 1;5D" and the older "CSI 5D" both carry the modifier last.
+  int modifier = numbers->size() > 1 ? second : (parameters.empty() ? 1 : first);
+  return Pick(*key, CtrlIn(modifier));
+}
+
+// ESC '[' or ESC 'O' and what follows, up to the final byte.
+Match DecodeSequence(std::string_view s) {
+  char introducer = s[1];
+  std::size_t i = 2;
+  if (introducer == '[' && s.size() > 2 && s[2] == '[') {  // Linux console F1-F5: ESC [ [ A..E
+    if (s.size() < 4) return kPartial;
+    char f = s[3];
+    if (f >= 'A' && f <= 'E') return KeyOf(4, FunctionKey(f - 'A' + 1).plain);
+    return f >= 0x40 && f <= 0x7E ? DropOf(4) : DropOf(3);
+  }
+  bool intermediates = false;
+  for (; i < s.size() && i < kMaxSequence; ++i) {
+    auto b = static_cast<unsigned char>(s[i]);
+    if (b >= 0x30 && b <= 0x3F && !intermediates) continue;
+    if ((b >= 0x40 && b <= 0x7E) || (b == '$' && introducer == '[')) {
+      if (intermediates) return DropOf(i + 1);
+      auto key = SequenceKey(introducer, s.substr(2, i - 2), static_cast<char>(b));
+      return key ? KeyOf(i + 1, *key) : DropOf(i + 1);
+    }
+    if (b >= 0x20 && b <= 0x2F) {
+      intermediates = true;
+      continue;
+    }
+    return DropOf(i);  // broken off by a byte no sequence holds; that byte starts afresh
+  }
+  return i >= kMaxSequence ? DropOf(i) : kPartial;
+}
+
+Match DecodeUtf8(std::string_view s) {
+  auto lead = static_cast<unsigned char>(s[0]);
+  std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                     : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  if (length == 0) return DropOf(1);
+  char32_t code = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= s.size()) return kPartial;
+    auto b = static_cast<unsigned char>(s[i]);
+    if ((b & 0xC0) != 0x80) return DropOf(i);
+    code = code << 6 | (b & 0x3F);
+  }
+  std::uint8_t c = UnicodeToCp437(code);
+  return c ? KeyOf(length, CharKey(c)) : DropOf(length);
+}
+
+}  // namespace
+
+namespace {
+
+Match DecodeEscape(std::string_view s) {
+  if (s.size() == 1) return kPartial;
+  auto next = static_cast<unsigned char>(s[1]);
+  if (next == '[' || next == 'O') return DecodeSequence(s);
+  // Alt and a character: the PC has no such key, and the character alone
+  // would be a key the user did not mean.
+  if (next >= 0x20 && next < 0x7F) return DropOf(2);
+  return KeyOf(1, KeyEsc);  // Esc, then a key of its own (another Esc, say)
+}
+
+Match Decode(std::string_view s, bool utf8) {
+  auto b = static_cast<unsigned char>(s[0]);
+  if (b == 0x1B) return DecodeEscape(s);
+  if (b >= 0x80) return utf8 ? DecodeUtf8(s) : DropOf(1);
+  if (b == 3) return KeyOf(1, KeyBreak);          // Ctrl-C is the PC's Ctrl-Break
+  if (b == 0x7F) return KeyOf(1, KeyBackspace);   // most terminals send DEL for Backspace
+  return KeyOf(1, CharKey(b));
+}
+
+}  // namespace
+
+void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowMs) {
+  if (bytes.empty()) return;
+  pending_.append(bytes);
+  last_feed_ = nowMs;
+}
+
+std::optional<KeyCode> KeyDecoder::Next(std::int64_t nowMs) {
+  while (!pending_.empty()) {
+    Match match = Decode(pending_, utf8_);
+    if (match.kind == Match::Partial) {
+      if (nowMs - last_feed_ < EscTimeoutMs) return std::nullopt;
+      bool lone_esc = pending_ == "\x1b";
+      pending_.clear();  // what is open is all that is left
+      if (lone_esc) return KeyEsc;
+      continue;
+    }
+    pending_.erase(0, match.length);
+    if (match.kind == Match::Key) return match.key;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> KeyDecoder::Deadline() const {
+  if (pending_.empty()) return std::nullopt;
+  return last_feed_ + EscTimeoutMs;
+}

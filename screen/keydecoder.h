@@ -1,0 +1,37 @@
+// Turns the bytes a terminal sends into PC KeyCodes: control characters,
+// printable characters with their US scan codes, UTF-8 characters that code
+// page 437 holds, and the escape sequences of xterm, VT220, rxvt, the Linux
+// console and tmux/screen for the cursor, editing and function keys.
+//
+// A lone Esc looks like the start of a sequence, so it is told apart by time:
+// when nothing completes it within EscTimeoutMs, it is the Esc key. The clock
+// is the caller's, so that tests can drive it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "screen/screen.h"
+
+class KeyDecoder {
+ public:
+  static constexpr std::int64_t EscTimeoutMs = 20;
+
+  // Without UTF-8 (another locale), bytes above ASCII are ignored: their
+  // meaning is unknown.
+  explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
+
+  void Feed(std::string_view bytes, std::int64_t nowMs);
+  // The next whole key. An unknown or broken sequence is dropped whole; a
+  // sequence still open after the timeout is a lone Esc, or broken.
+  std::optional<KeyCode> Next(std::int64_t nowMs);
+  // When the bytes waiting would time out; empty when none are waiting.
+  std::optional<std::int64_t> Deadline() const;
+
+ private:
+  std::string pending_;
+  std::int64_t last_feed_ = 0;
+  bool utf8_;
+};

@@ -1,0 +1,213 @@
+#include "screen/render.h"
+
+#include "screen/cp437.h"
+
+namespace {
+
+// "ESC [ n X", with n left out when it is 1, as every terminal takes it.
+std::string Csi(int n, char final) {
+  std::string s = "\x1b[";
+  if (n != 1) s += std::to_string(n);
+  return s + final;
+}
+
+std::string Cup(int row, int column) {
+  std::string s = "\x1b[";
+  if (row != 1) s += std::to_string(row);
+  if (column != 1) s += ';' + std::to_string(column);
+  return s + 'H';
+}
+
+void Cheaper(std::string& best, std::string candidate) {
+  if (candidate.size() < best.size()) best = std::move(candidate);
+}
+
+// PC colours count blue, green, red; ANSI colours red, green, blue.
+int Ansi(int pc) { return (pc & 2) | (pc & 1) << 2 | (pc & 4) >> 2; }
+int Foreground(Attr a) { return (a & 0x08 ? 90 : 30) + Ansi(a & 7); }
+int Background(Attr a) { return 40 + Ansi(a >> 4 & 7); }
+
+// Monochrome: the mapped attribute as reverse, bold and blink; an attribute
+// the display cannot show at all (black on black) as concealed.
+std::string MonoCodes(Attr attr) {
+  Attr m = MonochromeAttr(attr);
+  std::string codes = "0";
+  if (m & 0x70) codes += ";7";
+  if (m & 0x08) codes += ";1";
+  if (m & 0x80) codes += ";5";
+  if ((m & 0x7F) == 0) codes += ";8";
+  return codes;
+}
+
+constexpr char kHideCursor[] = "\x1b[?25l";
+constexpr char kShowCursor[] = "\x1b[?25h";
+
+// Underline, bar and block, blinking as the PC's cursor does; then the
+// terminal's own shape. The Linux console has a lower-half cursor of its own.
+constexpr const char* kDecShapes[] = {"\x1b[3 q", "\x1b[5 q", "\x1b[1 q"};
+constexpr char kDecOwnShape[] = "\x1b[0 q";
+constexpr const char* kConsoleShapes[] = {"\x1b[?2c", "\x1b[?4c", "\x1b[?6c"};
+constexpr char kConsoleOwnShape[] = "\x1b[?0c";
+
+}  // namespace
+
+void Renderer::Invalidate() {
+  valid_ = false;
+  row_ = column_ = 0;
+  attr_ = -1;
+}
+
+std::string_view Renderer::Glyph(std::uint8_t c) const {
+  if (options_.Utf8) return Cp437Utf8(c);
+  static const std::string ascii = [] {
+    std::string s(256, ' ');
+    for (int c = 0; c < 256; ++c) s[c] = Cp437Ascii(static_cast<std::uint8_t>(c));
+    return s;
+  }();
+  return std::string_view(ascii).substr(c, 1);
+}
+
+std::string Renderer::AttrChange(Attr attr) const {
+  if (!options_.Colour) {
+    if (attr_ >= 0 && MonoCodes(static_cast<Attr>(attr_)) == MonoCodes(attr)) return "";
+    return "\x1b[" + MonoCodes(attr) + 'm';
+  }
+  if (attr_ == attr) return "";
+  std::string codes;
+  auto add = [&](int code) { codes += (codes.empty() ? "" : ";") + std::to_string(code); };
+  if (attr_ < 0) {
+    // Whatever the terminal had before goes; every colour is explicit, so a
+    // light-themed terminal shows the PC's black.
+    add(0);
+    add(Foreground(attr));
+    add(Background(attr));
+    if (attr & 0x80) add(5);
+  } else {
+    auto shown = static_cast<Attr>(attr_);
+    if (Foreground(shown) != Foreground(attr)) add(Foreground(attr));
+    if (Background(shown) != Background(attr)) add(Background(attr));
+    if ((shown ^ attr) & 0x80) add(attr & 0x80 ? 5 : 25);
+  }
+  return "\x1b[" + codes + 'm';
+}
+
+// Writing the cells again moves as well, where they already show in the
+// current attribute; it is given up once it costs more than any move.
+std::optional<std::string> Renderer::Rewrite(const ScreenBuffer& screen, int row, int from, int to) const {
+  std::string text;
+  for (int column = from; column < to; ++column) {
+    const ScreenCell& cell = screen.At(row, column);
+    if (cell.Attribute != attr_ || !(shown_.At(row, column) == cell) || text.size() > 8) return std::nullopt;
+    text += Glyph(cell.Char);
+  }
+  return text;
+}
+
+// The cheapest way from column from (0: unknown) to column to on row.
+std::string Renderer::Along(const ScreenBuffer& screen, int row, int from, int to) const {
+  if (from == to) return "";
+  std::string best = Csi(to, 'G');
+  std::string from_start = "\r";
+  if (to > 1) {
+    std::string right = Csi(to - 1, 'C');
+    if (auto text = Rewrite(screen, row, 1, to)) Cheaper(right, *text);
+    from_start += right;
+  }
+  Cheaper(best, from_start);
+  if (from > 0 && to > from) {
+    Cheaper(best, Csi(to - from, 'C'));
+    if (auto text = Rewrite(screen, row, from, to)) Cheaper(best, *text);
+  } else if (from > 0) {
+    Cheaper(best, std::string(from - to, '\b'));
+    Cheaper(best, Csi(from - to, 'D'));
+  }
+  return best;
+}
+
+std::string Renderer::MoveTo(const ScreenBuffer& screen, int row, int column) const {
+  std::string best = Cup(row, column);
+  if (row_ == 0) return best;
+  std::string vertical;
+  if (row != row_) {
+    vertical = Csi(row, 'd');
+    if (row > row_) {
+      Cheaper(vertical, Csi(row - row_, 'B'));
+      Cheaper(vertical, std::string(row - row_, '\n'));
+    } else {
+      Cheaper(vertical, Csi(row_ - row, 'A'));
+    }
+  }
+  std::string horizontal = Along(screen, row, column_, column);
+  // A carriage return goes first: it also ends the wait to wrap after the
+  // last column.
+  if (!horizontal.empty() && horizontal[0] == '\r') Cheaper(best, '\r' + vertical + horizontal.substr(1));
+  else Cheaper(best, vertical + horizontal);
+  return best;
+}
+
+std::string Renderer::Frame(const ScreenBuffer& screen) {
+  std::string out;
+  if (!valid_) {
+    // Clearing in light grey on black leaves every blank cell drawn.
+    out += AttrChange(0x07);
+    attr_ = 0x07;
+    out += "\x1b[2J";
+    for (auto& row : shown_.Cells) row.fill({' ', 0x07});
+    valid_ = true;
+  }
+  for (int row = 1; row <= ScreenHeight; ++row)
+    for (int column = 1; column <= ScreenWidth; ++column) {
+      const ScreenCell& cell = screen.At(row, column);
+      if (shown_.At(row, column) == cell) continue;
+      if (row != row_ || column != column_) {
+        out += MoveTo(screen, row, column);
+        row_ = row;
+      }
+      out += AttrChange(cell.Attribute);
+      attr_ = cell.Attribute;
+      out += Glyph(cell.Char);
+      shown_.Cells[row - 1][column - 1] = cell;
+      column_ = column < ScreenWidth ? column + 1 : 0;
+    }
+  // A cursor off the screen is not shown, whatever its shape.
+  bool visible = screen.Shape != CursorShape::Hidden && screen.CursorRow >= 1 &&
+                 screen.CursorRow <= ScreenHeight && screen.CursorColumn >= 1 &&
+                 screen.CursorColumn <= ScreenWidth;
+  if (!visible) {
+    if (visible_ != 0) out += kHideCursor;
+    visible_ = 0;
+    return out;
+  }
+  if (row_ != screen.CursorRow || column_ != screen.CursorColumn) {
+    out += MoveTo(screen, screen.CursorRow, screen.CursorColumn);
+    row_ = screen.CursorRow;
+    column_ = screen.CursorColumn;
+  }
+  int shape = static_cast<int>(screen.Shape);
+  if (shape_ != shape) out += options_.LinuxConsole ? kConsoleShapes[shape] : kDecShapes[shape];
+  if (visible_ != 1) out += kShowCursor;
+  shape_ = shape;
+  visible_ = 1;
+  return out;
+}
+
+std::string Renderer::Leave(int row) {
+  std::string out = "\x1b[0m" + Cup(row, 1);
+  out += options_.LinuxConsole ? kConsoleOwnShape : kDecOwnShape;
+  out += kShowCursor;
+  row_ = row <= ScreenHeight ? row : 0;
+  column_ = 1;
+  attr_ = -1;
+  shape_ = -1;
+  visible_ = 1;
+  return out;
+}
+
+std::string Renderer::Notice(int rows, int columns) {
+  std::string text = "Tumblix needs a window of at least " + std::to_string(ScreenWidth) + " x " +
+                     std::to_string(ScreenHeight) + "; this one is " + std::to_string(columns) +
+                     " x " + std::to_string(rows) + ".";
+  if (columns > 0 && text.size() > static_cast<std::size_t>(columns)) text.resize(columns);
+  Invalidate();
+  return "\x1b[0m\x1b[H\x1b[2J" + text;
+}

@@ -1,0 +1,49 @@
+// Turns screens into the bytes that show them on an xterm-compatible
+// terminal. It remembers what the terminal shows (cells, cursor, attribute,
+// cursor shape and visibility), so each frame sends only what changed, with
+// the cheapest cursor moves and attribute changes. It knows nothing of file
+// descriptors: the bytes are the caller's to write.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "screen/screen.h"
+
+struct RenderOptions {
+  bool Utf8 = true;            // else ASCII stand-ins for code page 437
+  bool Colour = true;          // else the monochrome mapping of AdaptAttr
+  bool LinuxConsole = false;   // the console's own cursor shapes instead of DECSCUSR
+};
+
+class Renderer {
+ public:
+  explicit Renderer(RenderOptions options) : options_(options) {}
+
+  // What turns the terminal's picture into screen; the first frame, and the
+  // first after Invalidate, clears the terminal and draws it all.
+  std::string Frame(const ScreenBuffer& screen);
+  // Forget what the terminal shows (after a resize, a resume or a notice).
+  void Invalidate();
+  // The terminal's own attributes, cursor shape and visibility again, with
+  // the cursor at column 1 of row (which may lie below the screen).
+  std::string Leave(int row);
+  // The notice of a window too small to hold the screen.
+  std::string Notice(int rows, int columns);
+
+ private:
+  std::string MoveTo(const ScreenBuffer& screen, int row, int column) const;
+  std::string Along(const ScreenBuffer& screen, int row, int from, int to) const;
+  std::optional<std::string> Rewrite(const ScreenBuffer& screen, int row, int from, int to) const;
+  std::string AttrChange(Attr attr) const;
+  std::string_view Glyph(std::uint8_t c) const;
+
+  RenderOptions options_;
+  ScreenBuffer shown_;
+  bool valid_ = false;
+  // What is known of the terminal: 0 or -1 for unknown.
+  int row_ = 0, column_ = 0;  // the cursor; column_ 0 after the last column, where it waits to wrap
+  int attr_ = -1;
+  int visible_ = -1;
+  int shape_ = -1;
+};
