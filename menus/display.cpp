@@ -126,7 +126,6 @@ void ShowPane(const Menu& menu, MenuPane& pane) {
   if (pane.HelpRow != 0) {
     if (!SaveRegion(1, pane.HelpRow, ScreenWidth, pane.HelpRow, true, pane.SavedHelp)) {
       MenuOutOfMemory = true;
-      HidePane(pane);
       return;
     }
     FillArea(1, pane.HelpRow, ScreenWidth, pane.HelpRow, pane.Colours[HelpColour]);

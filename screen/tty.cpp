@@ -106,7 +106,10 @@ int TtyTerminal::EndSignal() { return end_signal; }
 bool TtyTerminal::Open() {
   if (open_ || tcgetattr(in_, &saved_) != 0) return false;
   if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) return false;
-  end_signal = resized = stopped = continued = 0;
+  end_signal = 0;
+  resized = 0;
+  stopped = 0;
+  continued = 0;
   struct sigaction action = OurAction();
   for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &saved_actions[i]);
   EnterRaw();

@@ -47,7 +47,7 @@ ShortString RealToText(Number value, int width, int decimals) {
   const bool negative = value < 0;
   // Only Numbers reach here in the program; anything else still gets an
   // answer of bounded length.
-  double magnitude = std::isnan(value) ? 0.0 : std::min(std::fabs(value), MaxNumber);
+  const double magnitude = std::isnan(value) ? 0.0 : std::min(std::fabs(value), MaxNumber);
 
   // The 12 leading digits, correctly rounded, and the count of them that lie
   // left of the point.

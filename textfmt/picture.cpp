@@ -15,7 +15,7 @@ constexpr char FillChar[] = {' ', '*', '0'};
 // gets zeros for the rest, so its digits stay in line with its mark.
 constexpr int MaxDecimals = 11;
 
-bool IsMaskChar(std::uint8_t c) { return c != 0 && MaskChars.find(static_cast<char>(c)) != std::string_view::npos; }
+bool IsMaskChar(std::uint8_t c) { return MaskChars.find(static_cast<char>(c)) != std::string_view::npos; }
 bool IsDigitPosition(std::uint8_t c) { return c == '#' || c == '@' || c == '*' || c == '$'; }
 bool IsSeparator(std::uint8_t c) { return c == ',' || c == '.'; }
 

@@ -41,7 +41,7 @@ bool StartsNumber(std::uint8_t c) { return c == '-' || (c >= '0' && c <= '9'); }
 
 void HandleEntryKey(std::uint8_t c) {
   if (c == 8) {
-    EntryText.Truncate(EntryText.Length() > 0 ? EntryText.Length() - 1 : 0);
+    if (!EntryText.Empty()) EntryText.Truncate(EntryText.Length() - 1);
   } else if (c == '-') {
     if (EntryText.First() != '-')
       EntryText.Insert("-", 1);

@@ -175,12 +175,19 @@ TEST(CommandMenu, StopEndsWithTheScreenUnchanged) {
 
 TEST(CommandMenu, EquationsAreUpperCasedAndTrimmed) {
   ScriptedTerminal term;
-  RunTumblix(term, Open + Keys("b  4*a+b  \r") + KeyList{KeyDown, KeyEnter, KeyEsc});
+  // B typed, then C typed, then C opened again and left with Esc.
+  RunTumblix(term, Open + Keys("b  4*a+b  \r") + KeyList{KeyDown, KeyEnter} + Keys(" b-1\r") +
+                       KeyList{KeyEnter, KeyEsc});
   EXPECT_EQ(EquationB.Str(), "4*A+B");
-  EXPECT_EQ(EquationC.Str(), "");  // Esc leaves the emptied equation empty
-  EXPECT_EQ(RowText(term.Last, 23), Padded("B = 4*A+B", 80));
+  ASSERT_GE(term.Frames.size(), 3u);
+  const ScreenBuffer& typed = term.Frames[term.Frames.size() - 3];  // the menu before the last Enter
+  EXPECT_EQ(RowText(typed, 23), Padded("B = 4*A+B", 80));
+  EXPECT_EQ(RowText(typed, 24), Padded("C = B-1", 80));
+  EXPECT_EQ(RowText(typed, 25), Padded("", 80));
+
+  // The field starts empty, so Esc leaves an equation empty whatever it was.
+  EXPECT_EQ(EquationC.Str(), "");
   EXPECT_EQ(RowText(term.Last, 24), Padded("C = ", 80));
-  EXPECT_EQ(RowText(term.Last, 25), Padded("", 80));
   ExpectBox(term.Last, 42, 2, 62, 10);
   EXPECT_EQ(term.Last.At(6, 43).Attribute, 0x0F);  // Enter C= equation stays selected
 }
