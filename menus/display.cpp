@@ -65,7 +65,7 @@ void DrawEntry(const Menu& menu, const MenuPane& pane, const MenuEntry* entry) {
     SetCursorPos(column, row);
     if (pane.HelpRow != 0) {
       ShortString help = PadRight(FetchString(entry->Help), ScreenWidth);
-      help.Truncate(ScreenWidth);
+      help.Truncate(ScreenWidth);  // the rest of a longer one would run on into the next row
       WriteText(help, pane.HelpRow, 1, colours[HelpColour]);
     }
   } else if (entry->LetterPos == 0) {
@@ -114,8 +114,8 @@ void HidePane(MenuPane& pane) {
   RestoreRegion(1, pane.HelpRow, ScreenWidth, pane.HelpRow, true, pane.SavedHelp);
 }
 
-// A pane that cannot save what lies under it sets the flag and leaves the
-// screen as it found it.
+// A pane that cannot save what lies under it sets the flag and stops; what
+// it blanked goes back when it is hidden.
 void ShowPane(const Menu& menu, MenuPane& pane) {
   ClampToScreen(pane.Right, pane.Bottom);
   if (!SaveRegion(pane.Left, pane.Top, pane.Right, pane.Bottom, true, pane.SavedBox)) {
@@ -226,7 +226,7 @@ bool SelectByLetter(Menu& menu, MenuKey key) {
   typed = ToUpper(typed);
   MenuPane& pane = *menu.CurrentPane;
   for (MenuEntry* entry = pane.FirstEntry; entry != nullptr; entry = entry->Next) {
-    if (entry->LetterPos == 0) continue;
+    // A LetterPos of 0, or one past the name, copies nothing and never matches.
     if (ToUpper(FetchString(entry->Name).Copy(entry->LetterPos, 1)) == typed) {
       SetCurrentEntry(menu, pane, pane.CurrentEntry, entry);
       return true;
@@ -253,8 +253,8 @@ std::int32_t RunMenu(Menu* menu, MenuKey& key) {
     PopAllPanes(menu);
     ShowPane(*menu, *menu->TopPane);
     PushPane(menu, menu->TopPane);
-    // A top pane that found no room on the stack would stay on the screen
-    // for good: take it off again.
+    // A top pane that failed to open is not on the stack, where CloseMenu
+    // would find it: take it off again.
     if (MenuOutOfMemory) HidePane(*menu->TopPane);
     menu->OnScreen = true;
   }

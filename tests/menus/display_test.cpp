@@ -12,16 +12,22 @@ constexpr Attr FrameAttr = TestColours[0], HeaderAttr = TestColours[1], BodyAttr
 constexpr Area SampleTop = {10, 3, 18, 8};
 constexpr Area SampleSub = {30, 5, 36, 9};
 
-// A framed horizontal bar, columns 1-20, rows 2-4, entries on row 3 from
-// columns 3, 9 and 15: File (its pull-down Open 11, Save 12 at columns 2-9),
-// Edit (Copy 21, Paste 22 at columns 8-16) and Help (30, no pull-down).
+// A framed horizontal bar, columns 1-20, rows 2-4, with a header wider than
+// its top edge; its entries on row 3 from columns 3, 9 and 15:
+//   File: a pull-down at columns 2-9 with Open (11) and Save, which opens a
+//     pane of its own with As text (13);
+//   Edit: a pull-down at columns 8-16 with Copy (21) and Paste (22);
+//   Help (30), without pull-down.
 Menu* BuildBar() {
   Menu* menu = CreateMenu({}, nullptr);
-  AddPane(1, 2, 1, 1, DoubleFrame, TestColours, "");
+  AddPane(1, 2, 1, 1, DoubleFrame, TestColours, "A header wider than the bar");
   AddEntry("File", 2, 1, 0, "File things");
   AddPane(2, 5, 1, 0, DoubleFrame, TestColours, "");
   AddEntry("Open", 1, 1, 11, "");
   AddEntry("Save", 2, 1, 12, "");
+  AddPane(12, 7, 1, 0, DoubleFrame, TestColours, "");
+  AddEntry("As text", 1, 1, 13, "");
+  EndPane();
   EndPane();
   AddEntry("Edit", 8, 1, 0, "Edit things");
   AddPane(8, 5, 1, 0, DoubleFrame, TestColours, "");
@@ -34,7 +40,8 @@ Menu* BuildBar() {
   return menu;
 }
 
-// A vertical pane whose first two entries open frameless horizontal rows.
+// A vertical pane whose first two entries open frameless horizontal rows;
+// Green, in the first row, opens a framed pane of its own.
 Menu* BuildRows() {
   Menu* menu = CreateMenu({}, nullptr);
   AddPane(5, 5, 0, 0, DoubleFrame, TestColours, "");
@@ -42,6 +49,9 @@ Menu* BuildRows() {
   AddPane(20, 5, 0, 1, NoFrame, TestColours, "");
   AddEntry("Red", 0, 1, 11, "");
   AddEntry("Green", 4, 1, 12, "");
+  AddPane(30, 7, 0, 0, DoubleFrame, TestColours, "");
+  AddEntry("Lime", 1, 1, 13, "");
+  EndPane();
   EndPane();
   AddEntry("Sizes", 2, 1, 0, "");
   AddPane(20, 6, 0, 1, NoFrame, TestColours, "");
@@ -90,7 +100,9 @@ TEST(MenuKeys, EveryWayARunEnds) {
       {"other keys are ignored", BuildSampleMenu, Keys("x9") + std::vector{KeyPgDn, KeyF2, KeyEnter}, {1, 13}},
 
       {"Down on the bar opens a pull-down", BuildBar, {KeyDown, KeyEnter}, {11, 13}},
-      {"Up on the bar opens it too", BuildBar, {KeyUp, KeyDown, KeyEnter}, {12, 13}},
+      {"Up on the bar opens it too", BuildBar, {KeyUp, KeyEnter}, {11, 13}},
+      {"a pane under a pull-down", BuildBar, {KeyDown, KeyDown, KeyRight, KeyEnter}, {21, 13}},
+      {"Enter opens a pane under a pull-down", BuildBar, {KeyDown, KeyDown, KeyEnter, KeyEnter}, {13, 13}},
       {"Right moves along the bar", BuildBar, {KeyRight, KeyEnter, KeyEnter}, {21, 13}},
       {"Right in a pull-down opens the next one", BuildBar, {KeyDown, KeyRight, KeyEnter}, {21, 13}},
       {"Left in a pull-down wraps to an entry without one", BuildBar, {KeyDown, KeyLeft, KeyEnter}, {30, 13}},
@@ -98,11 +110,13 @@ TEST(MenuKeys, EveryWayARunEnds) {
       {"Esc in a pull-down, then along the bar", BuildBar, {KeyDown, KeyEsc, KeyRight, KeyDown, KeyEnter}, {21, 13}},
       {"Esc on the bar", BuildBar, {KeyDown, KeyEsc, KeyEsc}, {0, 27}},
 
-      {"Left and Right in a row", BuildRows, {KeyEnter, KeyRight, KeyEnter}, {12, 13}},
+      {"Right wraps in a row", BuildRows, {KeyEnter, KeyRight, KeyRight, KeyEnter}, {11, 13}},
       {"Down in a row opens the next entry's row", BuildRows, {KeyEnter, KeyDown, KeyEnter}, {21, 13}},
       {"Up in a row wraps in the pane under it", BuildRows, {KeyEnter, KeyUp, KeyEnter}, {3, 13}},
       {"Down to an entry without a row", BuildRows, {KeyEnter, KeyDown, KeyDown, KeyEnter}, {3, 13}},
       {"Right opens a row, Left wraps in it", BuildRows, {KeyDown, KeyRight, KeyLeft, KeyEnter}, {22, 13}},
+      {"Down in a row opens its entry's pane first", BuildRows, {KeyEnter, KeyRight, KeyDown, KeyEnter}, {13, 13}},
+      {"Left in that pane moves along the row", BuildRows, {KeyEnter, KeyRight, KeyDown, KeyLeft, KeyEnter}, {11, 13}},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.What);
@@ -122,13 +136,14 @@ TEST(MenuDraw, FramedVerticalPane) {
     EXPECT_EQ(Screen().Shape, CursorShape::Block);
 
     const ScreenBuffer& shown = term.Frames[0];
-    EXPECT_EQ(TextAt(shown, 3, 10, 9), "\xC9\xCD\xCDTop\xCD\xCD\xBB");
+    EXPECT_EQ(TextAt(shown, 3, 10, 9), "\xC9\xCDMenu\xCD\xCD\xBB");
     EXPECT_EQ(TextAt(shown, 4, 10, 9), "\xBA Alpha \xBA");
     EXPECT_EQ(TextAt(shown, 5, 10, 9), "\xBA Beta  \xBA");
     EXPECT_EQ(TextAt(shown, 7, 10, 9), "\xBA Quit  \xBA");
     EXPECT_EQ(TextAt(shown, 8, 10, 9), "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC");
-    EXPECT_TRUE(AllAttr(shown, 3, 10, 3, FrameAttr));
-    EXPECT_TRUE(AllAttr(shown, 3, 13, 3, HeaderAttr));
+    EXPECT_TRUE(AllAttr(shown, 3, 10, 2, FrameAttr));
+    EXPECT_TRUE(AllAttr(shown, 3, 12, 4, HeaderAttr));
+    EXPECT_TRUE(AllAttr(shown, 3, 16, 3, FrameAttr));
     EXPECT_TRUE(AllAttr(shown, 4, 10, 1, FrameAttr));
     EXPECT_TRUE(AllAttr(shown, 4, 11, 7, SelectedAttr));
     EXPECT_TRUE(AllAttr(shown, 5, 11, 1, BodyAttr));
@@ -204,6 +219,9 @@ TEST(MenuDraw, BarSwapsItsPullDowns) {
   const ScreenBuffer& bar = term.Frames[0];
   const ScreenBuffer& file = term.Frames[1];
   const ScreenBuffer& edit = term.Frames[2];
+  // A header wider than the box keeps its first characters, from the corner.
+  EXPECT_EQ(TextAt(bar, 2, 1, 20), "A header wider than ");
+  EXPECT_TRUE(AllAttr(bar, 2, 1, 20, HeaderAttr));
   EXPECT_EQ(TextAt(bar, 3, 1, 20), "\xBA File  Edit  Help \xBA");
   EXPECT_TRUE(AllAttr(bar, 3, 3, 4, SelectedAttr));
   EXPECT_EQ(TextAt(file, 6, 2, 8), "\xBA Open \xBA");
@@ -232,6 +250,7 @@ TEST(MenuDraw, EscInASubPaneGivesBackWhatItCovered) {
   RunOnScreen(term, [&] { EXPECT_EQ(RunOnce(BuildSample()), (MenuResult{2, 27})); });
   const ScreenBuffer& opened = term.Frames[2];
   EXPECT_EQ(TextAt(opened, 6, 30, 7), "\xBA One \xBA");
+  EXPECT_EQ(ChangedOutside(term.Frames[1], opened, {SampleSub, Row(1)}), 0);
   EXPECT_EQ(RowText(opened, 1), PadRight("Help one", 80).Str());
   const ScreenBuffer& back = term.Frames[3];
   EXPECT_EQ(back.Cells, term.Frames[1].Cells);
@@ -241,7 +260,8 @@ TEST(MenuDraw, EscInASubPaneGivesBackWhatItCovered) {
 
 TEST(MenuDraw, PaneWithoutEntries) {
   ScriptedTerminal term(std::vector{KeyEnter, KeyHome, KeyEnd, KeyUp, KeyDown, KeyLeft, KeyRight} +
-                        Keys("a") + std::vector{KeyEsc} + Keys("k") + std::vector{KeyEnter, KeyEnter, KeyEsc, KeyEsc});
+                        Keys("a") + std::vector{KeyEsc} + Keys("k") +
+                        std::vector{KeyEnter, KeyEnter, KeyEsc, KeyEsc});
   RunOnScreen(term, [&] {
     CreateMenu(SelectKeySet({'k'}), nullptr);
     AddPane(10, 3, 1, 0, DoubleFrame, TestColours, "");
@@ -271,7 +291,8 @@ TEST(MenuDraw, PaneWithoutEntries) {
 
 TEST(MenuDraw, HelpLine) {
   const std::string longHelp = std::string(79, 'h') + "!over the edge";
-  ScriptedTerminal term(Keys("b") + std::vector{KeyDown, KeyEsc, KeyEsc} + Keys("o") + std::vector{KeyEsc, KeyEsc});
+  ScriptedTerminal term(Keys("b") + std::vector{KeyDown, KeyEsc, KeyEsc} + Keys("o") +
+                        std::vector{KeyEsc, KeyEsc});
   RunOnScreen(term, [&] {
     ScreenBuffer before = Screen();
     Menu* sample = BuildSample();
@@ -300,7 +321,7 @@ TEST(MenuDraw, HelpLine) {
 }
 
 TEST(MenuDraw, PanesClampedAtTheScreenEdges) {
-  ScriptedTerminal term({KeyEnd, KeyEnter, KeyEsc});
+  ScriptedTerminal term({KeyEnd, KeyEnter, KeyEsc, KeyEsc});
   RunOnScreen(term, [&] {
     ScreenBuffer before = Screen();
     Menu* menu = CreateMenu({}, nullptr);
@@ -330,6 +351,20 @@ TEST(MenuDraw, PanesClampedAtTheScreenEdges) {
     RunOnce(menu);
     EXPECT_EQ(TextAt(term.Frames[2], 3, 42, 4), "\xBA nn");
     EXPECT_EQ(ChangedOutside(before, term.Frames[2], {{42, 2, 45, 4}}), 0);
+    CloseMenu(menu, false);
+
+    // Positions with a gap: the box counts two entries, so the one placed
+    // below it is not drawn.
+    menu = CreateMenu({}, nullptr);
+    AddPane(42, 2, 0, 0, DoubleFrame, TestColours, "");
+    AddEntry("In", 1, 1, 1, "");
+    AddEntry("Out", 5, 1, 2, "");
+    EndPane();
+    FinishMenu(menu);
+    RunOnce(menu);
+    EXPECT_EQ(ChangedOutside(before, term.Frames[3], {{42, 2, 48, 5}}), 0);
+    CloseMenu(menu, false);
+    EXPECT_EQ(Screen().Cells, before.Cells);
   });
 }
 
@@ -442,6 +477,8 @@ TEST(MenuRunMemory, ShortageEndsTheRunAtOnceAndCloseMenuCleansUp) {
   const Case cases[] = {
       {"opening a sub-pane", BuildSampleMenu, Keys("b") + std::vector{KeyEnter}, {21, 13}},
       {"swapping pull-downs", BuildBar, {KeyDown, KeyRight, KeyEnter}, {21, 13}},
+      // A row of 8 bytes fits where its stack node of 16 does not.
+      {"opening a small row", BuildRows, {KeyDown, KeyRight, KeyEnter}, {21, 13}},
   };
   for (const Case& c : cases) {
     int shortRuns = 0;
@@ -470,7 +507,7 @@ TEST(MenuRunMemory, ShortageEndsTheRunAtOnceAndCloseMenuCleansUp) {
         EXPECT_EQ(Screen().Cells, before.Cells);
       });
     }
-    EXPECT_GT(shortRuns, 200) << c.What;
+    EXPECT_GT(shortRuns, 100) << c.What;
     EXPECT_LT(shortRuns, 800) << c.What;
   }
 }

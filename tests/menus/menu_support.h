@@ -89,7 +89,7 @@ inline std::string Text(const std::uint8_t* stored) { return FetchString(stored)
 // "q" and F1 are select keys.
 inline Menu* BuildSample(EntryTextHook hook = nullptr) {
   Menu* menu = CreateMenu(SelectKeySet({'q', 0xBB}), hook);
-  AddPane(10, 3, 1, 0, DoubleFrame, TestColours, "Top");
+  AddPane(10, 3, 1, 0, DoubleFrame, TestColours, "Menu");
   AddEntry("Alpha", 1, 1, 1, "First entry");
   AddEntry("Beta", 2, 1, 2, "Opens more");
   AddPane(30, 5, 1, 0, DoubleFrame, TestColours, "");
