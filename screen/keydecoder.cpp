@@ -10,7 +10,7 @@ namespace {
 
 // A decoded prefix of the input: a key, bytes to drop, or not yet complete.
 struct Match {
-  enum Kind { Key, Drop, Partial } kind;
+  enum Kind { Key, Drop, Partial, Overlong } kind;
   std::size_t length = 0;
   KeyCode key = 0;
 };
@@ -133,7 +133,7 @@ Match DecodeSequence(std::string_view s) {
     }
     return DropOf(i);  // broken off by a byte no sequence holds; that byte starts afresh
   }
-  return i >= kMaxSequence ? DropOf(i) : kPartial;
+  return i >= kMaxSequence ? Match{Match::Overlong, i} : kPartial;
 }
 
 Match DecodeUtf8(std::string_view s) {
@@ -151,10 +151,6 @@ Match DecodeUtf8(std::string_view s) {
   std::uint8_t c = UnicodeToCp437(code);
   return c ? KeyOf(length, CharKey(c)) : DropOf(length);
 }
-
-}  // namespace
-
-namespace {
 
 Match DecodeEscape(std::string_view s) {
   if (s.size() == 1) return kPartial;
@@ -179,13 +175,22 @@ Match Decode(std::string_view s, bool utf8) {
 
 void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowMs) {
   if (bytes.empty()) return;
+  if (nowMs - last_feed_ >= EscTimeoutMs) overlong_ = false;
   pending_.append(bytes);
   last_feed_ = nowMs;
 }
 
 std::optional<KeyCode> KeyDecoder::Next(std::int64_t nowMs) {
   while (!pending_.empty()) {
+    if (overlong_) {
+      // The rest of a sequence too long to keep: up to its final byte.
+      auto b = static_cast<unsigned char>(pending_[0]);
+      if (b >= 0x20 && b <= 0x7E) pending_.erase(0, 1);
+      overlong_ = b >= 0x20 && b <= 0x3F;
+      continue;
+    }
     Match match = Decode(pending_, utf8_);
+    overlong_ = match.kind == Match::Overlong;
     if (match.kind == Match::Partial) {
       if (nowMs - last_feed_ < EscTimeoutMs) return std::nullopt;
       bool lone_esc = pending_ == "\x1b";

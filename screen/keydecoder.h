@@ -27,11 +27,12 @@ class KeyDecoder {
   // The next whole key. An unknown or broken sequence is dropped whole; a
   // sequence still open after the timeout is a lone Esc, or broken.
   std::optional<KeyCode> Next(std::int64_t nowMs);
-  // When the bytes waiting would time out; empty when none are waiting.
+  // When the bytes left waiting by Next would time out; empty when none are.
   std::optional<std::int64_t> Deadline() const;
 
  private:
   std::string pending_;
   std::int64_t last_feed_ = 0;
+  bool overlong_ = false;  // dropping the rest of an overlong sequence
   bool utf8_;
 };

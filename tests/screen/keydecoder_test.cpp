@@ -1,0 +1,131 @@
+// The key decoder: what each terminal family sends for a key becomes the PC's
+// KeyCode; a lone Esc is told from a sequence by the clock alone; broken and
+// unknown input is dropped whole.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "screen/keydecoder.h"
+#include "screen/keys.h"
+
+namespace {
+
+// Every key that the bytes make, all fed at once and read at the same moment.
+std::vector<KeyCode> Decode(std::string_view bytes, bool utf8 = true) {
+  KeyDecoder decoder(utf8);
+  decoder.Feed(bytes, 1000);
+  std::vector<KeyCode> keys;
+  while (auto key = decoder.Next(1000)) keys.push_back(*key);
+  return keys;
+}
+
+struct Row {
+  const char* family;
+  std::string bytes;
+  KeyCode key;
+};
+
+class KeyTable : public testing::TestWithParam<Row> {};
+
+TEST_P(KeyTable, DecodesToOneKey) {
+  EXPECT_EQ(Decode(GetParam().bytes), std::vector<KeyCode>{GetParam().key})
+      << GetParam().family << " " << testing::PrintToString(GetParam().bytes);
+}
+
+const Row kRows[] = {
+    // xterm, and tmux/screen in their xterm modes
+    {"xterm", "\x1b[A", KeyUp}, {"xterm", "\x1b[B", KeyDown}, {"xterm", "\x1b[C", KeyRight},
+    {"xterm", "\x1b[D", KeyLeft}, {"xterm", "\x1b[H", KeyHome}, {"xterm", "\x1b[F", KeyEnd},
+    {"xterm", "\x1bOA", KeyUp}, {"xterm", "\x1bOH", KeyHome}, {"xterm", "\x1bOF", KeyEnd},
+    {"xterm", "\x1bOP", KeyF1}, {"xterm", "\x1bOS", KeyF4}, {"xterm", "\x1b[15~", KeyF5},
+    {"xterm", "\x1b[17~", KeyF6}, {"xterm", "\x1b[21~", KeyF10}, {"xterm", "\x1b[1;5D", KeyCtrlLeft},
+    {"xterm", "\x1b[1;5C", KeyCtrlRight}, {"xterm", "\x1b[1;5H", KeyCtrlHome},
+    {"xterm", "\x1b[1;5F", KeyCtrlEnd}, {"xterm", "\x1b[1;2A", KeyUp}, {"xterm", "\x1b[5D", KeyCtrlLeft},
+    {"xterm", "\x1b[1;5P", 0x5E00}, {"xterm", "\x1b[5;5~", 0x8400}, {"xterm", "\x1b[Z", 0x0F00},
+    // VT220, and the keys every family shares
+    {"vt220", "\x1b[2~", KeyIns}, {"vt220", "\x1b[3~", KeyDel}, {"vt220", "\x1b[5~", KeyPgUp},
+    {"vt220", "\x1b[6~", KeyPgDn}, {"vt220", "\x1b[11~", KeyF1},
+    // rxvt
+    {"rxvt", "\x1b[7~", KeyHome}, {"rxvt", "\x1b[8~", KeyEnd}, {"rxvt", "\x1bOd", KeyCtrlLeft},
+    {"rxvt", "\x1bOc", KeyCtrlRight}, {"rxvt", "\x1b[7^", KeyCtrlHome}, {"rxvt", "\x1b[8^", KeyCtrlEnd},
+    {"rxvt", "\x1b[a", KeyUp}, {"rxvt", "\x1b[2$", KeyIns}, {"rxvt", "\x1b[3@", 0x9300},
+    // the Linux console
+    {"linux", "\x1b[[A", KeyF1}, {"linux", "\x1b[[E", KeyF5}, {"linux", "\x1b[1~", KeyHome},
+    {"linux", "\x1b[4~", KeyEnd},
+    // single bytes
+    {"byte", "\x7f", KeyBackspace}, {"byte", "\x08", KeyBackspace}, {"byte", "\r", KeyEnter},
+    {"byte", "\t", KeyTab}, {"byte", "\x03", KeyBreak}, {"byte", "\x13", 0x1F13},
+    {"byte", "\x11", 0x1011}, {"byte", "a", 0x1E61}, {"byte", "Z", 0x2C5A}, {"byte", "/", 0x352F},
+    {"byte", "5", 0x0635}, {"byte", " ", 0x3920},
+    // UTF-8 characters that code page 437 holds
+    {"utf8", "\xc3\xa9", 0x0082}, {"utf8", "\xe2\x95\x90", 0x00CD}, {"utf8", "\xc2\xa0", 0x00FF},
+};
+
+INSTANTIATE_TEST_SUITE_P(Families, KeyTable, testing::ValuesIn(kRows));
+
+TEST(KeyDecoder, KeepsKeysApartInOneBurst) {
+  EXPECT_EQ(Decode("1\x1b[B\x1b[[B-\x7f\r"),
+            (std::vector<KeyCode>{0x0231, KeyDown, KeyF2, 0x0C2D, KeyBackspace, KeyEnter}));
+  // Esc before a control byte or another Esc is an Esc of its own.
+  EXPECT_EQ(Decode("\x1b\x1b[A"), (std::vector<KeyCode>{KeyEsc, KeyUp}));
+  EXPECT_EQ(Decode("\x1b\r"), (std::vector<KeyCode>{KeyEsc, KeyEnter}));
+}
+
+// Unknown and broken input never leaks as characters.
+TEST(KeyDecoder, DropsUnknownAndBrokenInputWhole) {
+  struct Case {
+    std::string bytes;
+    std::vector<KeyCode> keys;
+  } cases[] = {
+      {"\x1b[99~x", {0x2D78}},          // no such key
+      {"\x1b[24~x", {0x2D78}},          // F12: not a key of ours
+      {"\x1b[?1;2cx", {0x2D78}},        // a reply, not a key
+      {"\x1b[1 Zx", {0x2D78}},          // intermediates
+      {"\x1b[[Zx", {0x2D78}},           // no such console key
+      {"\x1b[12\x1b[A", {KeyUp}},       // cut short by the next sequence
+      {"\x1b[1;5\rx", {KeyEnter, 0x2D78}},
+      {"\x1bxy", {0x1579}},             // Alt-x
+      {"\x1b[" + std::string(40, '1') + "~x", {0x2D78}},  // far too long
+      {"\xe2\x82\xacx", {0x2D78}},      // the euro sign: not in code page 437
+      {"\xc3x", {0x2D78}},              // a lead byte without its follower
+      {"\x80\xffx", {0x2D78}},          // bytes no UTF-8 character starts with
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << testing::PrintToString(c.bytes);
+}
+
+TEST(KeyDecoder, IgnoresBytesAboveAsciiOutsideUtf8) {
+  EXPECT_EQ(Decode("\xc3\xa9x", false), std::vector<KeyCode>{0x2D78});
+}
+
+TEST(KeyDecoder, TellsALoneEscByTheClock) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b", 100);
+  EXPECT_EQ(decoder.Next(100), std::nullopt);
+  EXPECT_EQ(decoder.Deadline(), 100 + KeyDecoder::EscTimeoutMs);
+  EXPECT_EQ(decoder.Next(100 + KeyDecoder::EscTimeoutMs - 1), std::nullopt);
+  EXPECT_EQ(decoder.Next(100 + KeyDecoder::EscTimeoutMs), KeyEsc);
+  EXPECT_EQ(decoder.Deadline(), std::nullopt);
+}
+
+TEST(KeyDecoder, CompletesASequenceSplitAcrossReads) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b[", 100);
+  EXPECT_EQ(decoder.Next(110), std::nullopt);
+  decoder.Feed("1;5", 115);
+  EXPECT_EQ(decoder.Next(125), std::nullopt);  // the timeout runs from the last bytes
+  decoder.Feed("C", 130);
+  EXPECT_EQ(decoder.Next(130), KeyCtrlRight);
+}
+
+TEST(KeyDecoder, DropsASequenceLeftOpenPastTheTimeout) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b[1;", 100);
+  EXPECT_EQ(decoder.Next(100 + KeyDecoder::EscTimeoutMs), std::nullopt);
+  EXPECT_EQ(decoder.Deadline(), std::nullopt);
+  decoder.Feed("5D", 200);
+  EXPECT_EQ(decoder.Next(200), 0x0635);  // what follows is keys again
+  EXPECT_EQ(decoder.Next(200), 0x2044);
+}
+
+}  // namespace

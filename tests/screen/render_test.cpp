@@ -1,0 +1,182 @@
+// The renderer: frames in, bytes out. Colours, code page 437, the least
+// cursor movement, cursor shapes, and nothing sent that did not change.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "screen/cp437.h"
+#include "screen/render.h"
+
+namespace {
+
+constexpr char kSetUp[] = "\x1b[0;37;40m\x1b[2J";
+
+ScreenBuffer Blank(CursorShape shape = CursorShape::Hidden) {
+  ScreenBuffer s;
+  s.Shape = shape;
+  return s;
+}
+
+void Put(ScreenBuffer& s, int row, int column, std::uint8_t c, Attr attr = 0x07) {
+  s.Cells[row - 1][column - 1] = {c, attr};
+}
+
+TEST(Render, FirstFrameClearsInLightGreyOnBlackAndDrawsTheRest) {
+  Renderer r({});
+  ScreenBuffer s = Blank();
+  Put(s, 1, 1, 'A');
+  EXPECT_EQ(r.Frame(s), std::string(kSetUp) + "\x1b[HA\x1b[?25l");
+  EXPECT_EQ(r.Frame(s), "");  // nothing changed, nothing sent
+  r.Invalidate();
+  EXPECT_EQ(r.Frame(s), std::string(kSetUp) + "\x1b[HA");
+}
+
+// PC colours have red and blue swapped against ANSI; bright is 90-97.
+TEST(Render, MapsEveryAttributeToExplicitColours) {
+  struct Case {
+    Attr attr;
+    const char* sgr;
+  } cases[] = {{0x01, "\x1b[34m"}, {0x04, "\x1b[31m"}, {0x03, "\x1b[36m"}, {0x06, "\x1b[33m"},
+               {0x0F, "\x1b[97m"}, {0x09, "\x1b[94m"}, {0x08, "\x1b[90m"}, {0x70, "\x1b[30;47m"},
+               {0x1E, "\x1b[93;44m"}, {0x47, "\x1b[41m"}, {0x87, "\x1b[5m"}, {0x07, ""}};
+  for (const Case& c : cases) {
+    Renderer r({});
+    ScreenBuffer s = Blank();
+    r.Frame(s);
+    Put(s, 1, 1, 'X', c.attr);
+    EXPECT_EQ(r.Frame(s), std::string("\x1b[H") + c.sgr + "X") << std::hex << int{c.attr};
+  }
+  Renderer r({});
+  ScreenBuffer s = Blank();
+  r.Frame(s);
+  Put(s, 1, 1, 'X', 0x8F);
+  Put(s, 1, 2, 'Y', 0x0F);
+  EXPECT_EQ(r.Frame(s), "\x1b[H\x1b[97;5mX\x1b[25mY");
+}
+
+TEST(Render, MonochromeKeepsReverseVideo) {
+  struct Case {
+    Attr attr;
+    const char* sgr;
+  } cases[] = {{0x70, "\x1b[0;7m"}, {0x1F, "\x1b[0;7m"}, {0x0F, "\x1b[0;1m"},
+               {0x8F, "\x1b[0;1;5m"}, {0x00, "\x1b[0;8m"}, {0x02, ""}};
+  for (const Case& c : cases) {
+    Renderer r({.Colour = false});
+    ScreenBuffer s = Blank();
+    EXPECT_EQ(r.Frame(s), "\x1b[0m\x1b[2J\x1b[?25l");
+    Put(s, 1, 1, 'X', c.attr);
+    EXPECT_EQ(r.Frame(s), std::string("\x1b[H") + c.sgr + "X") << std::hex << int{c.attr};
+  }
+}
+
+TEST(Render, ShowsEveryCodePage437CodeAsItsOwnCharacter) {
+  std::set<char32_t> seen;
+  for (int c = 0; c < 256; ++c) {
+    auto code = static_cast<std::uint8_t>(c);
+    char32_t u = Cp437ToUnicode(code);
+    EXPECT_TRUE(u >= 0x20 && u != 0x7F && (u < 0x80 || u >= 0xA0)) << c;  // never a control
+    seen.insert(u);
+    if (c >= 0x80) {
+      EXPECT_EQ(UnicodeToCp437(u), code) << c;
+    }
+    char a = Cp437Ascii(code);
+    EXPECT_TRUE(a >= 0x20 && a < 0x7F) << c;
+  }
+  EXPECT_EQ(seen.size(), 255u);  // 0 and the space are both blank
+  struct Case {
+    std::uint8_t code;
+    const char* utf8;
+    char ascii;
+  } cases[] = {{0x01, "☺", 'o'}, {0xCD, "═", '='}, {0xB3, "│", '|'}, {0xD5, "╒", '+'}, {0x7F, "⌂", '^'},
+               {0x82, "é", 'e'}, {0xE3, "π", 'p'}, {0xFF, "\u00a0", ' '}, {0x00, " ", ' '}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Cp437Utf8(c.code), c.utf8);
+    EXPECT_EQ(Cp437Ascii(c.code), c.ascii);
+    for (bool utf8 : {true, false}) {
+      Renderer r({.Utf8 = utf8});
+      ScreenBuffer s = Blank();
+      r.Frame(s);
+      Put(s, 1, 1, c.code);
+      EXPECT_EQ(r.Frame(s), "\x1b[H" + (utf8 ? std::string(c.utf8) : std::string(1, c.ascii)));
+    }
+  }
+}
+
+class RenderMoves : public testing::Test {
+ protected:
+  // The bytes that show the change of one cell more.
+  std::string Change(int row, int column, std::uint8_t c) {
+    Put(screen, row, column, c);
+    return renderer.Frame(screen);
+  }
+  Renderer renderer{{}};
+  ScreenBuffer screen = Blank();
+  void SetUp() override { renderer.Frame(screen); }
+};
+
+TEST_F(RenderMoves, WritesOnlyTheChangedCellsWithTheCheapestMoves) {
+  Put(screen, 5, 14, 'a');
+  EXPECT_EQ(Change(5, 16, 'b'), "\x1b[5;14Ha b");  // a blank between is cheaper than a move
+  EXPECT_EQ(Change(6, 1, 'c'), "\r\nc");
+  EXPECT_EQ(Change(6, 79, 'd'), "\x1b[79Gd");
+  Put(screen, 6, 80, 'e');
+  EXPECT_EQ(Change(7, 1, 'f'), "e\r\nf");  // after the last column, CR first
+  EXPECT_EQ(Change(7, 9, 'g'), "\x1b[9Gg");
+  EXPECT_EQ(Change(7, 7, 'h'), "\b\b\bh");
+  EXPECT_EQ(Change(3, 40, 'i'), "\x1b[3;40Hi");
+  EXPECT_EQ(Change(12, 40, 'j'), "\x1b[9B\bj");
+  EXPECT_EQ(Change(12, 40, 'j'), "");
+}
+
+TEST_F(RenderMoves, ShowsTheCursorInItsShapeOnlyOnTheScreen) {
+  screen.CursorRow = 10;
+  screen.CursorColumn = 20;
+  screen.Shape = CursorShape::Normal;
+  EXPECT_EQ(renderer.Frame(screen), "\x1b[10;20H\x1b[3 q\x1b[?25h");
+  screen.Shape = CursorShape::Insert;
+  EXPECT_EQ(renderer.Frame(screen), "\x1b[5 q");
+  screen.Shape = CursorShape::Block;
+  EXPECT_EQ(renderer.Frame(screen), "\x1b[1 q");
+  EXPECT_EQ(Change(10, 5, 'x'), "\x1b[5Gx\x1b[20G");
+  screen.CursorColumn = 81;  // past the last column: not shown
+  EXPECT_EQ(renderer.Frame(screen), "\x1b[?25l");
+  screen.CursorColumn = 80;
+  screen.CursorRow = 26;
+  EXPECT_EQ(renderer.Frame(screen), "");
+  screen.CursorRow = 25;
+  EXPECT_EQ(renderer.Frame(screen), "\x1b[25;80H\x1b[?25h");
+  screen.Shape = CursorShape::Hidden;
+  EXPECT_EQ(renderer.Frame(screen), "\x1b[?25l");
+}
+
+TEST(Render, UsesTheLinuxConsolesOwnCursorShapes) {
+  Renderer r({.LinuxConsole = true});
+  ScreenBuffer s = Blank(CursorShape::Insert);
+  EXPECT_EQ(r.Frame(s), std::string(kSetUp) + "\x1b[H\x1b[?4c\x1b[?25h");
+  s.Shape = CursorShape::Normal;
+  EXPECT_EQ(r.Frame(s), "\x1b[?2c");
+  EXPECT_EQ(r.Leave(26), "\x1b[0m\x1b[26H\x1b[?0c\x1b[?25h");
+}
+
+TEST(Render, LeavesTheTerminalInItsOwnStateBelowTheScreen) {
+  Renderer r({});
+  ScreenBuffer s = Blank();
+  Put(s, 1, 1, 'A', 0x1E);
+  r.Frame(s);
+  EXPECT_EQ(r.Leave(26), "\x1b[0m\x1b[26H\x1b[0 q\x1b[?25h");
+  // Back from a suspend: the attribute is sent again in full.
+  r.Invalidate();
+  EXPECT_EQ(r.Frame(s), std::string(kSetUp) + "\x1b[H\x1b[93;44mA\x1b[?25l");
+}
+
+TEST(Render, NoticeSaysTheSizeNeededAndFitsTheWindow) {
+  Renderer r({});
+  EXPECT_EQ(r.Notice(24, 80),
+            "\x1b[0m\x1b[H\x1b[2JTumblix needs a window of at least 80 x 25; this one is 80 x 24.");
+  EXPECT_EQ(r.Notice(30, 20), "\x1b[0m\x1b[H\x1b[2JTumblix needs a wind");
+  // The screen after a notice is drawn whole again.
+  EXPECT_EQ(r.Frame(Blank()), std::string(kSetUp) + "\x1b[?25l");
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// The real terminal on a pseudo-terminal: raw mode lets ^S, ^Q and Ctrl-C
+// through as keys, a lone Esc times out, a small window shows the notice,
+// and every end hands the terminal back as it was.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+
+#include <csignal>
+#include <string>
+
+#include "runtime/program.h"
+#include "screen/keys.h"
+#include "screen/tty.h"
+
+namespace {
+
+class TtyTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    winsize size{25, 80, 0, 0};
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+    ASSERT_EQ(tcgetattr(slave, &before), 0);
+  }
+  void TearDown() override {
+    if (master >= 0) close(master);
+    close(slave);
+  }
+  void Type(std::string_view bytes) { ASSERT_EQ(write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  // What the terminal was sent so far.
+  std::string Output() {
+    std::string out;
+    char buffer[4096];
+    pollfd fd{master, POLLIN, 0};
+    while (poll(&fd, 1, 50) > 0) {
+      ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out;
+  }
+  void Resize(unsigned short rows, unsigned short columns) {
+    winsize size{rows, columns, 0, 0};
+    ioctl(master, TIOCSWINSZ, &size);
+    raise(SIGWINCH);
+  }
+
+  int master = -1, slave = -1;
+  termios before{};
+  ScreenBuffer screen;
+};
+
+TEST_F(TtyTest, ControlKeysArriveAsKeys) {
+  TtyTerminal tty(slave, slave);
+  ASSERT_TRUE(tty.Open());
+  Type("\x13\x11\x03\x1a\x7f\x1b[1;5D");
+  for (KeyCode key : {KeyCode{0x1F13}, KeyCode{0x1011}, KeyBreak, KeyCode{0x2C1A}, KeyBackspace, KeyCtrlLeft})
+    EXPECT_EQ(tty.ReadKey(screen), key);
+  EXPECT_EQ(tty.LockFlags(), 0);  // not a Linux console
+  tty.Finish(screen, false);
+}
+
+TEST_F(TtyTest, TakesALoneEscAfterTheTimeout) {
+  TtyTerminal tty(slave, slave);
+  ASSERT_TRUE(tty.Open());
+  Type("\x1b");
+  EXPECT_EQ(tty.ReadKey(screen), KeyEsc);
+  Type("\x1b[B");
+  EXPECT_EQ(tty.ReadKey(screen), KeyDown);
+  tty.Finish(screen, false);
+}
+
+TEST_F(TtyTest, TakeBreakFindsACtrlCTypedAhead) {
+  TtyTerminal tty(slave, slave);
+  ASSERT_TRUE(tty.Open());
+  EXPECT_FALSE(tty.TakeBreak());
+  Type("5\x03");
+  Output();
+  EXPECT_TRUE(tty.TakeBreak());
+  EXPECT_EQ(tty.ReadKey(screen), 0x0635);  // the other keys stay
+  tty.Finish(screen, false);
+}
+
+TEST_F(TtyTest, FinishRestoresTheTerminalBelowTheScreen) {
+  {
+    TtyTerminal tty(slave, slave);
+    ASSERT_TRUE(tty.Open());
+    termios raw{};
+    tcgetattr(slave, &raw);
+    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(raw.c_iflag & (IXON | IXOFF | ICRNL), 0u);
+    tty.Finish(screen, true);
+  }
+  termios after{};
+  tcgetattr(slave, &after);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  std::string out = Output();
+  EXPECT_NE(out.find("\x1b[26H\x1b[0 q\x1b[?25h^C"), std::string::npos) << testing::PrintToString(out);
+}
+
+TEST_F(TtyTest, EndsByATerminatingSignalInTheNormalFlow) {
+  TtyTerminal tty(slave, slave);
+  ASSERT_TRUE(tty.Open());
+  int code = RunProgram([&] {
+    raise(SIGTERM);  // only recorded by the handler
+    tty.ReadKey(screen);
+  });
+  EXPECT_EQ(code, 128 + SIGTERM);
+  EXPECT_EQ(TtyTerminal::EndSignal(), SIGTERM);
+  tty.Finish(screen, false);
+}
+
+TEST_F(TtyTest, EndsWithCodeOneWhenTheTerminalHangsUp) {
+  TtyTerminal tty(slave, slave);
+  ASSERT_TRUE(tty.Open());
+  close(master);
+  master = -1;
+  EXPECT_EQ(RunProgram([&] { tty.ReadKey(screen); }), 1);
+  tty.Finish(screen, false);
+}
+
+TEST_F(TtyTest, SmallWindowShowsTheNoticeUntilItIsLargeEnough) {
+  TtyTerminal tty(slave, slave);
+  ASSERT_TRUE(tty.Open());
+  Resize(24, 80);
+  Type("x\x03");
+  EXPECT_EQ(tty.ReadKey(screen), KeyBreak);  // keys typed unseen are not taken
+  EXPECT_NE(Output().find("at least 80 x 25; this one is 80 x 24."), std::string::npos);
+  Resize(25, 80);
+  Type("y");
+  EXPECT_EQ(tty.ReadKey(screen), 0x1579);
+  EXPECT_NE(Output().find("\x1b[0;37;40m\x1b[2J"), std::string::npos);
+  tty.Finish(screen, false);
+}
+
+TEST(Tty, RefusesWhatIsNoTerminal) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  TtyTerminal tty(fds[0], fds[1]);
+  EXPECT_FALSE(tty.Open());
+  close(fds[0]);
+  close(fds[1]);
+}
+
+}  // namespace
