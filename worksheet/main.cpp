@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr char kVersion[] = "1.0.0";
-
 constexpr char kUsage[] =
     "Usage: tumblix [--help | --version]\n"
     "An arithmetic worksheet for children, in a terminal of at least 80 x 25.\n"
@@ -31,7 +29,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (argc == 2 && first == "--version") {
-      std::printf("tumblix %s\n", kVersion);
+      std::printf("tumblix %s\n", TUMBLIX_VERSION);
       return 0;
     }
     bool known = first == "--help" || first == "--version";
