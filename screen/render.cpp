@@ -74,7 +74,10 @@ std::string Renderer::AttrChange(Attr attr) const {
   }
   if (attr_ == attr) return "";
   std::string codes;
-  auto add = [&](int code) { codes += (codes.empty() ? "" : ";") + std::to_string(code); };
+  auto add = [&](int code) {
+    if (!codes.empty()) codes += ';';
+    codes += std::to_string(code);
+  };
   if (attr_ < 0) {
     // Whatever the terminal had before goes; every colour is explicit, so a
     // light-themed terminal shows the PC's black.
