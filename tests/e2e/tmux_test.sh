@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the built program in tmux at 80 x 25 and reads the screen back.
+# Runs the built program in tmux and reads the screen back.
 #   tmux_test.sh <case> <binary>
 # Each run has its own tmux server (a socket named after the case and this
 # process), so the cases can run side by side; exit code 77 when tmux is
@@ -9,6 +9,8 @@ case_name=$1
 binary=$2
 here=$(cd "$(dirname "$0")" && pwd)
 command -v tmux > /dev/null || { echo "tmux is not installed: skipped"; exit 77; }
+# Screen rows hold box-drawing characters: cut them by character, not byte.
+LC_ALL=C.UTF-8
 
 work=$(mktemp -d)
 socket="tumblix-e2e-$case_name-$$"
@@ -36,26 +38,65 @@ fail() {
   exit 1
 }
 screen() { tm capture-pane -p -t e2e; }
-# Row n (1-based) of the screen with its attributes as escape sequences.
+# Row n (1-based) of the screen, as text and with its attributes as escape
+# sequences.
+row() { screen | sed -n "${1}p"; }
 row_with_attributes() { tm capture-pane -p -e -t e2e | sed -n "${1}p"; }
+# Slow machines and sanitizer builds get plenty of time; a passing run
+# never waits for the deadline.
+deadline() { echo $((SECONDS + 20)); }
 wait_for() {
-  for _ in $(seq 100); do
+  local until
+  until=$(deadline)
+  while [ "$SECONDS" -le "$until" ]; do
     screen | grep -qF -- "$1" && return 0
     sleep 0.05
   done
   fail "'$1' never showed"
 }
+# Waits until row $1 reads exactly $2 (trailing blanks aside).
+wait_for_row() {
+  local until
+  until=$(deadline)
+  while [ "$SECONDS" -le "$until" ]; do
+    [ "$(row "$1")" = "$2" ] && return 0
+    sleep 0.05
+  done
+  fail "row $1 never read '$2'"
+}
 wait_for_file() {
-  for _ in $(seq 100); do
+  local until
+  until=$(deadline)
+  while [ "$SECONDS" -le "$until" ]; do
     [ -s "$work/$1" ] && return 0
     sleep 0.05
   done
   fail "the program did not end"
 }
 highlighted() { [[ "$(row_with_attributes "$1")" == *$'\e[47m     1'* ]]; }
+# The menu entry on row $1 is drawn in the selected colour (bright white).
+selected() { [[ "$(row_with_attributes "$1")" == *$'\e[97m║ '"$2"* ]]; }
+# The six characters of the cell in column $2 (1 = A) and row $3 of the
+# captured screen $1.
+cell() {
+  local line
+  line=$(sed -n "$((3 * $3 + 2))p" <<< "$1")
+  echo "${line:$((10 * $2 + 3)):6}"
+}
+cursor() { tm display-message -p -t e2e '#{cursor_x},#{cursor_y}'; }
+ended_with() {
+  wait_for_file code
+  [ "$(cat "$work/code")" = "$1" ] || fail "exit code $(cat "$work/code"), not $1"
+  wait_for_file after
+  cmp -s "$work/before" "$work/after" || fail "stty -g changed: $(cat "$work/before") -> $(cat "$work/after")"
+}
 
-tm -u new-session -d -s e2e -x 80 -y 25 "env LANG=C.UTF-8 TERM=tmux-256color sh $work/run.sh"
-wait_for 'Enter a slash ("/") to obtain menu.'
+rows=25
+[ "$case_name" = small_window ] && rows=24
+tm -u new-session -d -s e2e -x 80 -y "$rows" "env LANG=C.UTF-8 TERM=tmux-256color sh $work/run.sh"
+if [ "$rows" = 25 ]; then
+  wait_for 'Enter a slash ("/") to obtain menu.'
+fi
 
 case $case_name in
   start_screen)
@@ -67,26 +108,168 @@ case $case_name in
     wait_for "A2"
     highlighted 8 || fail "A2 is not highlighted"
     highlighted 5 && fail "A1 is still highlighted"
-    [ "$(screen | sed -n 1p)" = "$(sed -n 1p "$here/start_screen.txt" | sed 's/A1$/A2/')" ] ||
+    [ "$(row 1)" = "$(sed -n 1p "$here/start_screen.txt" | sed 's/A1$/A2/')" ] ||
       fail "row 1 is wrong"
     ;;
   stty_break)
     tm send-keys -t e2e C-c
-    wait_for_file code
-    [ "$(cat "$work/code")" = 255 ] || fail "exit code $(cat "$work/code"), not 255"
+    ended_with 255
     wait_for "^C"
     ;;
   stty_sigterm)
     kill -TERM "$(cat "$work/pid")"
-    wait_for_file code
-    [ "$(cat "$work/code")" = 143 ] || fail "exit code $(cat "$work/code"), not 143 (SIGTERM)"
+    ended_with 143
+    ;;
+  journey)
+    tm send-keys -t e2e 5 Enter
+    wait_for_row 5 "      1   │       5 │       1 │       1 │"
+
+    # The main pane over the worksheet, its first entry's help on row 1.
+    tm send-keys -t e2e /
+    wait_for_row 1 "Tumblix demo does calculations and then exits."
+    diff -u - <(screen | sed -n '2,10p' | while IFS= read -r line; do echo "${line:41:21}"; done) << 'PANE' ||
+╔═══════════════════╗
+║ Compute           ║
+║ Clear             ║
+║ Enter B= equation ║
+║ Enter C= equation ║
+║ Teacher/Parent    ║
+║ eXit this menu    ║
+║ Stop Tumblix      ║
+╚═══════════════════╝
+PANE
+      fail "the main pane differs"
+    selected 3 Compute || fail "Compute is not selected"
+
+    tm send-keys -t e2e Down Down
+    wait_for_row 1 "Create a new equation for computing column B."
+    selected 5 "Enter B= equation" || fail "Enter B= equation is not selected"
+    selected 3 Compute && fail "Compute is still selected"
+
+    # The equation is typed in lower case and edited on the way; the field
+    # takes it as typed, row 23 upper-cased.
+    tm send-keys -t e2e Enter
+    wait_for_row 25 "Enter the equation: B ="
+    [ "$(row 2)" = "" ] || fail "the menu is still on the screen"
+    [ "$(cursor)" = 23,24 ] || fail "the cursor is at $(cursor), not at the field"
+    tm send-keys -t e2e -l 'a + 7 bq'         # a + 7 bq
+    tm send-keys -t e2e BSpace                # a + 7 b
+    tm send-keys -t e2e C-Left C-Left DC DC   # a + b, on the b
+    tm send-keys -t e2e Home
+    tm send-keys -t e2e -l '2 * '             # 2 * a + b, on the a
+    tm send-keys -t e2e C-Right C-Right
+    tm send-keys -t e2e -l '4*'               # 2 * a + 4*b
+    tm send-keys -t e2e End
+    tm send-keys -t e2e -l 'x'
+    tm send-keys -t e2e BSpace
+    wait_for_row 25 "Enter the equation: B =2 * a + 4*b"
+    tm send-keys -t e2e Enter
+    wait_for_row 23 "B = 2 * A + 4*B"
+    wait_for_row 1 "Create a new equation for computing column B."
+    [ "$(row 25)" = "" ] || fail "row 25 is not blank after the equation"
+
+    # Teacher/Parent opens its pane; its second entry asks for the delay.
+    tm send-keys -t e2e Down Down
+    wait_for_row 1 ""
+    selected 7 Teacher/Parent || fail "Teacher/Parent is not selected"
+    tm send-keys -t e2e Enter
+    wait_for_row 1 "Should Tumblix print numbers with decimal points?"
+    [ "$(row 10)" = "          ╒═════════╒═════════╒═════════╕╚═════║ Print Decimals?              ║" ] ||
+      fail "the Teacher/Parent pane is not where it belongs"
+    tm send-keys -t e2e Down
+    wait_for_row 1 "Should the computer delay after each cell?"
+    tm send-keys -t e2e Enter
+    wait_for_row 25 "Should Tumblix to delay a few seconds after each cell computation? [N]"
+    # The menu is off the screen, row 1 as it was under the help line.
+    wait_for_row 1 "Enter a slash (\"/\") to obtain menu.                                         A1"
+    tm send-keys -t e2e y
+    wait_for_row 25 "Enter the delay amount(max=9999):1000"
+    tm send-keys -t e2e -l 400
+    wait_for_row 25 "Enter the delay amount(max=9999):400"
+    tm send-keys -t e2e Enter
+    # The menu is back over the indicator, whose end shows right of it.
+    wait_for_row 4 "          ╒═════════╒═════════╒═════════╕║ Clear             ║nabled( 400)"
+    [ "$(row 25)" = "" ] || fail "row 25 is not blank after the delay"
+    selected 7 Teacher/Parent || fail "Teacher/Parent is not selected after the setting"
+
+    tm send-keys -t e2e Up Up Up Up
+    wait_for_row 1 "Tumblix demo does calculations and then exits."
+    tm send-keys -t e2e Enter
+
+    # The cells fill in the order B1, C1, B2 ... C6, each at least 400 ms
+    # after the one before: every screen read on the way shows the first
+    # few new values and the old ones after them.
+    # B = 2*A + 4*B with A1 = 5 and every other cell at 1; C = 3*(B+2)+A.
+    column_a=(5 1 1 1 1 1)
+    old=(1 1 1 1 1 1 1 1 1 1 1 1)
+    new=(14 53 6 25 6 25 6 25 6 25 6 25)
+    seen_part=false seen_all=false
+    until=$(( $(deadline) + 10 ))
+    while :; do
+      [ "$SECONDS" -le "$until" ] || fail "the computation never finished"
+      shot=$(screen)
+      grep -qF "Demo version of TUMBLIX stops." <<< "$shot" && break
+      grep -qF "║" <<< "$shot" && { sleep 0.05; continue; }   # the menu is leaving
+      [ "$(cell "$shot" 1 1)" = "     5" ] || { sleep 0.05; continue; }  # cleared already
+      filled=0
+      for i in $(seq 0 11); do
+        value=$(cell "$shot" $((i % 2 + 2)) $((i / 2 + 1)))
+        if [ "$value" = "$(printf '%6s' "${new[i]}")" ] && [ "$filled" = "$i" ]; then
+          filled=$((i + 1))
+        elif [ "$value" != "$(printf '%6s' "${old[i]}")" ]; then
+          printf -- '--- the screen read:\n%s\n' "$shot"
+          fail "cell $i of B1, C1 ... C6 shows '$value' with $filled cells filled before it"
+        fi
+      done
+      if [ "$filled" -gt 0 ] && [ "$filled" -lt 12 ] && ! $seen_part; then
+        seen_part=true
+        [ "$(sed -n 1p <<< "$shot")" = "Enter a slash (\"/\") to obtain menu.                                         A1" ] ||
+          fail "row 1 is not the status line during the computation"
+        line=$(sed -n 4p <<< "$shot")
+        [ "${line:55}" = "Delay Enabled( 400)" ] || fail "no delay indicator"
+        [ "$(sed -n 23,24p <<< "$shot")" = $'B = 2 * A + 4*B\nC = 3*(B+2)+A' ] || fail "the equation rows differ"
+        for r in 1 2 3 4 5 6; do
+          [ "$(cell "$shot" 1 "$r")" = "$(printf '%6s' "${column_a[r - 1]}")" ] || fail "column A changed"
+        done
+      fi
+      [ "$filled" = 12 ] && seen_all=true
+      sleep 0.05
+    done
+    $seen_part || fail "no screen with some cells computed and others not yet"
+    $seen_all || fail "no screen with every cell computed"
+
+    # The closing screen: cleared, the banner and the message as the prompt
+    # of an empty field, the cursor right after it.
+    wait_for_row 25 "Demo version of TUMBLIX stops. To rerun, type TUMBLIX at DOS prompt."
+    [[ "$(row 24)" == TUMBLIX*/* ]] || fail "row 24 is not the banner"
+    [ -z "$(screen | sed -n 1,23p | tr -d ' \n')" ] || fail "the closing screen is not cleared"
+    [ "$(cursor)" = 68,24 ] || fail "the cursor is at $(cursor), not after the message"
+    tm send-keys -t e2e Enter
+    ended_with 0
+    # tmux writes its own note on the pane once the program is gone.
+    [ -z "$(screen | grep -v '^Pane is dead' | tr -d ' \n')" ] || fail "the screen is not cleared at the end"
+    ;;
+  small_window)
+    wait_for "Tumblix needs a window of at least 80 x 25; this one is 80 x 24."
+    tm resize-window -t e2e -x 80 -y 25
+    wait_for 'Enter a slash ("/") to obtain menu.'
+    diff -u "$here/start_screen.txt" <(screen) || fail "the worksheet did not come back"
+    highlighted 5 || fail "A1 is not highlighted"
+    tm send-keys -t e2e 7
+    wait_for_row 5 "      1   │       7 │       1 │       1 │"
+    tm resize-window -t e2e -x 79 -y 25
+    wait_for "Tumblix needs a window of at least 80 x 25; this one is 79 x 25."
+    [ -z "$(screen | grep -vF 'Tumblix needs a window' | tr -d ' \n')" ] || fail "the worksheet shows beside the notice"
+    # A larger window gets the whole worksheet again, as it was, at the top left.
+    tm resize-window -t e2e -x 100 -y 30
+    wait_for_row 5 "      1   │       7 │       1 │       1 │"
+    diff -u <(sed '5s/│       1 │       1 │       1 │$/│       7 │       1 │       1 │/' "$here/start_screen.txt"
+              printf '\n%.0s' 1 2 3 4 5) <(screen) || fail "the worksheet did not come back as it was"
     ;;
   *) fail "no case $case_name" ;;
 esac
 
 if [[ $case_name == stty_* ]]; then
-  wait_for_file after
-  cmp -s "$work/before" "$work/after" || fail "stty -g changed: $(cat "$work/before") -> $(cat "$work/after")"
   # The last screen stays as it was.
   screen | grep -qF 'C = 3*(B+2)+A' || fail "the last screen is gone"
 fi

@@ -1,0 +1,97 @@
+// The key decoder on any bytes, in reads of any size at any times. Every key
+// it gives is one the PC keyboard has; it ends each call; whatever it keeps
+// waiting times out by its deadline; and how the bytes are split into reads
+// within the Esc timeout changes nothing, so the tail of a sequence that
+// arrives late never turns into typed characters.
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include "fuzz_support.h"
+#include "screen/keydecoder.h"
+#include "screen/keys.h"
+
+namespace {
+
+const std::bitset<65536>& PcKeys() {
+  static const std::bitset<65536> keys = [] {
+    std::bitset<65536> set;
+    for (int c = 0; c < 256; ++c) set.set(CharKey(static_cast<std::uint8_t>(c)));
+    set.set(KeyBreak);
+    set.set(0x0F00);  // Shift-Tab
+    // The extended keys, and their Ctrl forms, by scan code.
+    for (int scan : {0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44,  // F1-F10
+                     0x5E, 0x5F, 0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67,  // Ctrl-F1-F10
+                     0x47, 0x48, 0x49, 0x4B, 0x4D, 0x4F, 0x50, 0x51, 0x52, 0x53,
+                     0x77, 0x8D, 0x84, 0x73, 0x74, 0x75, 0x91, 0x76, 0x92, 0x93})
+      set.set(static_cast<std::size_t>(scan << 8));
+    return set;
+  }();
+  return keys;
+}
+
+struct Read {
+  std::string bytes;
+  unsigned gap;  // milliseconds before the next read
+};
+
+// Takes every key Next has now, checking each.
+void Drain(KeyDecoder& decoder, std::int64_t now, std::size_t fed, std::vector<KeyCode>& keys) {
+  while (auto key = decoder.Next(now)) {
+    FUZZ_CHECK(PcKeys().test(*key));
+    keys.push_back(*key);
+    // Every key uses at least one byte.
+    FUZZ_CHECK(keys.size() <= fed);
+  }
+  if (auto deadline = decoder.Deadline()) FUZZ_CHECK(*deadline > now);
+}
+
+// Feeds the reads as a terminal would, each gap taken modulo gapModulo, and waits out
+// the last deadline.
+std::vector<KeyCode> Decode(bool utf8, const std::vector<Read>& reads, unsigned gapModulo) {
+  KeyDecoder decoder(utf8);
+  std::vector<KeyCode> keys;
+  std::int64_t now = 1000;
+  std::size_t fed = 0;
+  for (const Read& read : reads) {
+    decoder.Feed(read.bytes, now);
+    fed += read.bytes.size();
+    Drain(decoder, now, fed, keys);
+    now += read.gap % gapModulo;
+    Drain(decoder, now, fed, keys);
+  }
+  if (auto deadline = decoder.Deadline()) {
+    Drain(decoder, *deadline, fed, keys);
+    // Waiting until the deadline settles everything that was kept.
+    FUZZ_CHECK(!decoder.Deadline());
+  }
+  return keys;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider input(data, size);
+  const bool utf8 = input.ConsumeBool();
+  std::vector<Read> reads;
+  std::string all;
+  while (input.remaining_bytes() > 0) {
+    Read read;
+    read.gap = input.ConsumeIntegral<std::uint8_t>();
+    read.bytes = input.ConsumeBytesAsString(input.ConsumeIntegralInRange<std::size_t>(1, 16));
+    all += read.bytes;
+    reads.push_back(read);
+  }
+
+  // Any clock: gaps both shorter and longer than the Esc timeout.
+  Decode(utf8, reads, 256);
+  // Reads that each come within the timeout decode as one read does.
+  const std::vector<KeyCode> split = Decode(utf8, reads, KeyDecoder::EscTimeoutMs);
+  const std::vector<KeyCode> whole = Decode(utf8, {{all, 0}}, 1);
+  FUZZ_CHECK(split == whole);
+  return 0;
+}
