@@ -5,6 +5,7 @@
 
 #include "editor/prompts.h"
 #include "screen/keys.h"
+#include "textfmt/textfmt.h"
 
 bool EditUpperCase = false;
 bool EditCursorAtEnd = false;
@@ -18,8 +19,6 @@ KeyMapFunction KeyMap = DefaultKeyMap;
 namespace {
 
 constexpr std::uint8_t kBlank = ' ';
-
-std::uint8_t UpCase(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c; }
 
 // A key as EditLine reads it: with EditUpperCase the character becomes upper
 // case before anything looks at it.

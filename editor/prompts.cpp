@@ -92,9 +92,8 @@ void PromptKey(const ShortString& prompt, int row, int column, Attr attr, const 
     if (KeyChar(k) == 0) {
       result = KeyScan(k) >= 128 ? 128 : 0;
     } else {
-      ShortString typed = ToUpper(OneChar(KeyChar(k)));
-      result = typed.First();
-      if (PromptEcho && allowed[result]) WriteText(typed, row, answerColumn, attr);
+      result = UpCase(KeyChar(k));
+      if (PromptEcho && allowed[result]) WriteText(OneChar(result), row, answerColumn, attr);
     }
   } while (!allowed[result]);
 
@@ -106,7 +105,7 @@ void PromptKey(const ShortString& prompt, int row, int column, Attr attr, const 
 bool AskYesNo(const ShortString& question, int row, int column, Attr attr, char defaultAnswer) {
   const bool savedEcho = PromptEcho;
   PromptEcho = false;
-  const std::uint8_t d = ToUpper(OneChar(static_cast<std::uint8_t>(defaultAnswer))).First();
+  const std::uint8_t d = UpCase(static_cast<std::uint8_t>(defaultAnswer));
   ShortString q = question;
   CharSet allowed;
   allowed.set('N').set('Y');

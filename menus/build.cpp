@@ -13,7 +13,7 @@ namespace {
 // sticky flag, and the caller ends its operation where it is.
 template <class T>
 T* NewRecord() {
-  T* record = MaxAvail() < sizeof(T) ? nullptr : HeapNew<T>();
+  T* record = HeapNew<T>();  // null exactly when MaxAvail() < sizeof(T)
   if (record == nullptr) MenuOutOfMemory = true;
   return record;
 }

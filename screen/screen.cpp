@@ -42,6 +42,12 @@ void PutCell(int row, int column, std::uint8_t c, Attr attr) {
   Halt(255);
 }
 
+// A Ctrl-Break typed while BreakCheck is set ends the program at the next
+// ReadChar or Beep, even behind other keys typed before it.
+void EndOnTypedBreak() {
+  if (BreakCheck && terminal->TakeBreak()) EndByBreak();
+}
+
 void FinishScreen() {
   terminal->Finish(screen, break_ended);
   InstallExitHook(saved_exit_hook);
@@ -176,6 +182,7 @@ KeyCode ReadKeyStroke() {
 }
 
 std::uint8_t ReadChar() {
+  EndOnTypedBreak();
   if (scan_pending) {
     scan_pending = false;
     return pending_scan;
@@ -194,6 +201,6 @@ std::uint8_t KeyFlags() { return static_cast<std::uint8_t>((insert_on ? 0x80 : 0
 void DelayMs(unsigned milliseconds) { terminal->Delay(screen, milliseconds); }
 
 void Beep() {
-  if (BreakCheck && terminal->TakeBreak()) EndByBreak();
+  EndOnTypedBreak();
   terminal->Bell(screen);
 }

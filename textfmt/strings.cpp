@@ -25,10 +25,11 @@ ShortString FetchString(const std::uint8_t* block) {
   return ShortString(std::string_view(reinterpret_cast<const char*>(block + 1), block[0]));
 }
 
+std::uint8_t UpCase(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c; }
+
 ShortString ToUpper(const ShortString& s) {
   ShortString upper = s;
-  for (std::size_t i = 1; i <= upper.Length(); ++i)
-    if (upper.At(i) >= 'a' && upper.At(i) <= 'z') upper.SetAt(i, static_cast<std::uint8_t>(upper.At(i) - 32));
+  for (std::size_t i = 1; i <= upper.Length(); ++i) upper.SetAt(i, UpCase(upper.At(i)));
   return upper;
 }
 

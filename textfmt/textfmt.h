@@ -18,6 +18,8 @@ ShortString PadRight(const ShortString& s, int width);
 std::uint8_t* StoreString(const ShortString& s);
 ShortString FetchString(const std::uint8_t* block);  // null reads as empty
 
+// Only the ASCII letters change case; every other byte stays.
+std::uint8_t UpCase(std::uint8_t c);
 ShortString ToUpper(const ShortString& s);
 ShortString ToLower(const ShortString& s);
 

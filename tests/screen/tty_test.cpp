@@ -81,6 +81,21 @@ TEST_F(TtyTest, TakeBreakFindsACtrlCTypedAhead) {
   tty.Finish(screen, false);
 }
 
+TEST_F(TtyTest, ACtrlCTypedBehindAKeyEndsTheNextReadChar) {
+  TtyTerminal tty(slave, slave);
+  ASSERT_TRUE(tty.Open());
+  Type("x\x03");
+  Output();
+  int reads = 0;
+  int code = RunProgram([&] {
+    InitScreen(tty);
+    ReadChar();
+    ++reads;
+  });
+  EXPECT_EQ(code, 255);
+  EXPECT_EQ(reads, 0);
+}
+
 TEST_F(TtyTest, FinishRestoresTheTerminalBelowTheScreen) {
   {
     TtyTerminal tty(slave, slave);
