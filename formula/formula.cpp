@@ -16,8 +16,6 @@ struct Reader {
   std::uint8_t Current = EndChar;
 };
 
-bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
-
 // One character on, past any blanks; past the end reads as the end.
 void Advance(Reader& r) {
   do {

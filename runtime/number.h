@@ -4,11 +4,16 @@
 // becomes 0, and no operation yields a negative zero.
 #pragma once
 
+#include <cmath>
+
 using Number = double;
 
 // (2 - 2^-39) * 2^126 and 2^-128.
 inline constexpr Number MaxNumber = (2.0 - 0x1p-39) * 0x1p126;
 inline constexpr Number MinNumber = 0x1p-128;
+
+// No fractional part; holds for values of any size.
+inline bool IsWhole(Number value) { return std::trunc(value) == value; }
 
 // Brings a raw result into range: 205 above MaxNumber (or not finite), 0
 // below MinNumber, +0 for either zero.

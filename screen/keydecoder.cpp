@@ -86,6 +86,11 @@ KeyCode Pick(const NamedKey& key, bool ctrl) { return ctrl ? key.ctrl : key.plai
 std::optional<KeyCode> SequenceKey(char introducer, std::string_view parameters, char final) {
   auto numbers = Numbers(parameters);
   if (!numbers) return std::nullopt;
+  // The keypad in application mode: SS3 and the character plus 0x40 (Enter
+  // as 'M', '*' to '/' as 'j' to 'o', the digits as 'p' to 'y'), and xterm's
+  // keypad '=' as 'X'. A modifier changes nothing, as Shift on a digit.
+  if (introducer == 'O' && (final == 'M' || (final >= 'j' && final <= 'y'))) return CharKey(final - 0x40);
+  if (introducer == 'O' && final == 'X') return CharKey('=');
   int first = (*numbers)[0];
   int second = numbers->size() > 1 ? (*numbers)[1] : 1;
   if (introducer == '[') {
@@ -152,14 +157,24 @@ Match DecodeUtf8(std::string_view s) {
   return c ? KeyOf(length, CharKey(c)) : DropOf(length);
 }
 
+// Bytes that come together are one keystroke, so Esc and what follows it is
+// Alt (or rxvt's Meta) and that key: the PC has no such keys, and the key
+// alone would be one the user did not mean (Alt-Backspace is no Backspace).
 Match DecodeEscape(std::string_view s) {
   if (s.size() == 1) return kPartial;
   auto next = static_cast<unsigned char>(s[1]);
   if (next == '[' || next == 'O') return DecodeSequence(s);
-  // Alt and a character: the PC has no such key, and the character alone
-  // would be a key the user did not mean.
-  if (next >= 0x20 && next < 0x7F) return DropOf(2);
-  return KeyOf(1, KeyEsc);  // Esc, then a key of its own (another Esc, say)
+  if (next == 0x1B) {
+    if (s.size() == 2) return kPartial;  // Esc Esc alone is two Escs, once nothing follows
+    if (s[2] != '[' && s[2] != 'O') return KeyOf(1, KeyEsc);
+    Match meta = DecodeSequence(s.substr(1));
+    if (meta.kind == Match::Partial) return meta;
+    return {meta.kind == Match::Key ? Match::Drop : meta.kind, meta.length + 1};
+  }
+  // Ctrl-C stays Ctrl-Break with Alt held, so the way out is never lost.
+  if (next == 3) return KeyOf(2, KeyBreak);
+  if (next < 0x80) return DropOf(2);
+  return KeyOf(1, KeyEsc);  // Esc, then a character of its own
 }
 
 Match Decode(std::string_view s, bool utf8) {
@@ -193,9 +208,12 @@ std::optional<KeyCode> KeyDecoder::Next(std::int64_t nowMs) {
     overlong_ = match.kind == Match::Overlong;
     if (match.kind == Match::Partial) {
       if (nowMs - last_feed_ < EscTimeoutMs) return std::nullopt;
-      bool lone_esc = pending_ == "\x1b";
-      pending_.clear();  // what is open is all that is left
-      if (lone_esc) return KeyEsc;
+      // What is open is all that is left: one or two Escs, or a broken sequence.
+      if (pending_.find_first_not_of('\x1b') == std::string::npos) {
+        pending_.erase(0, 1);
+        return KeyEsc;
+      }
+      pending_.clear();
       continue;
     }
     pending_.erase(0, match.length);

@@ -13,10 +13,7 @@ namespace {
 // (107/40 is 2.67499999999999982..., which must show as 2.68).
 constexpr int ExpandedDigits = 12;
 constexpr int ShownDigits = 11;
-constexpr int MaxDecimals = 11;
 constexpr int MaxExponent = 63;
-
-bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
 
 // The value of a decimal or hexadecimal digit, or -1.
 int DigitValue(std::uint8_t c, bool hex) {

@@ -11,9 +11,6 @@ constexpr char PlusSign[] = {'+', '-'};
 constexpr char MinusSign[] = {' ', '-'};
 // The fill character by fill kind.
 constexpr char FillChar[] = {' ', '*', '0'};
-// RealToText writes no more decimals than this; a field that asks for more
-// gets zeros for the rest, so its digits stay in line with its mark.
-constexpr int MaxDecimals = 11;
 
 bool IsMaskChar(std::uint8_t c) { return MaskChars.find(static_cast<char>(c)) != std::string_view::npos; }
 bool IsDigitPosition(std::uint8_t c) { return c == '#' || c == '@' || c == '*' || c == '$'; }
@@ -60,6 +57,8 @@ ShortString FormatNumber(const ShortString& mask, Number value) {
   if (negative && floatingMinus && fillKind == 0) ++extra;
   else floatingMinus = false;
 
+  // A field that asks for more decimals than RealToText writes gets zeros
+  // for the rest, so its digits stay in line with its mark.
   const int missing = decimals > MaxDecimals ? decimals - MaxDecimals : 0;
   ShortString digits = RealToText(magnitude, width - missing, decimals);
   for (int i = 0; i < missing; ++i) digits.Append('0');

@@ -23,6 +23,11 @@ std::uint8_t UpCase(std::uint8_t c);
 ShortString ToUpper(const ShortString& s);
 ShortString ToLower(const ShortString& s);
 
+// RealToText writes at most this many decimals.
+inline constexpr int MaxDecimals = 11;
+
+inline bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+
 // Fixed point, decimal rounding (12 significant digits, then half up at the
 // last decimal, at most 11 significant digits), right-aligned in width.
 ShortString RealToText(Number value, int width, int decimals);

@@ -1,7 +1,6 @@
 #include "worksheet/compute.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string_view>
 
 #include "formula/formula.h"
@@ -27,7 +26,7 @@ bool IsImplicitTimes(std::uint8_t c) {
 // Whole values without decimals, others with three; right-aligned in six
 // places. A longer text is kept whole, so the formula gets the right value.
 void SetValueText(Number value) {
-  ValueText = RealToText(value, 6, std::floor(value) == value ? 0 : 3);
+  ValueText = RealToText(value, 6, IsWhole(value) ? 0 : 3);
 }
 
 // A cell whose equation was not evaluated keeps its value: ComputeResult

@@ -26,11 +26,11 @@ int main(int argc, char** argv) {
     std::string_view first = argv[1];
     if (argc == 2 && first == "--help") {
       std::fputs(kUsage, stdout);
-      return 0;
+      return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (argc == 2 && first == "--version") {
       std::printf("tumblix %s\n", TUMBLIX_VERSION);
-      return 0;
+      return std::fflush(stdout) == 0 ? 0 : 1;
     }
     bool known = first == "--help" || first == "--version";
     std::fprintf(stderr, "tumblix: unexpected argument '%s' (see tumblix --help)\n", argv[known ? 2 : 1]);

@@ -1,7 +1,5 @@
 #include "worksheet/worksheet.h"
 
-#include <cmath>
-
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "textfmt/textfmt.h"
@@ -37,7 +35,7 @@ ShortString CurrentCellName() {
   return ShortString() + static_cast<char>('A' + CurrentColumn - 1) + static_cast<char>('0' + CurrentRow);
 }
 
-bool StartsNumber(std::uint8_t c) { return c == '-' || (c >= '0' && c <= '9'); }
+bool StartsNumber(std::uint8_t c) { return c == '-' || IsDigit(c); }
 
 void HandleEntryKey(std::uint8_t c) {
   if (c == 8) {
@@ -124,7 +122,7 @@ void ShowCell(Cell& cell) {
   ShortString text;
   if (cell.Value > 10000) {
     text = "******";
-  } else if (std::trunc(cell.Value) == cell.Value) {
+  } else if (IsWhole(cell.Value)) {
     text = FormatNumber("######", cell.Value);
     if (cell.ShowDecimals) {
       // A whole value from -99999 to -10000 fills all six places; it keeps

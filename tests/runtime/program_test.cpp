@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "runtime/number.h"
@@ -126,6 +128,25 @@ TEST_F(ExitHookTest, HookThatHaltsChangesTheEndAndTheChainGoesOn) {
   EXPECT_EQ(CodeSeenByFirst, 7);
   EXPECT_FALSE(ErrorAddress);
   EXPECT_EQ(Report, "");
+}
+
+// Whatever else escapes the program (here the C++ library's own exceptions)
+// still runs the hooks, which hand the terminal back.
+TEST_F(ExitHookTest, OtherExceptionsEndAsRunTimeErrorsThroughTheHooks) {
+  EXPECT_EQ(Run([] {
+              BeforeFirst = InstallExitHook(FirstHook);
+              throw std::bad_alloc();
+            }),
+            203);
+  EXPECT_EQ(Log, "first;");
+  EXPECT_EQ(Report, "Run-time error 203: heap overflow.\n");
+  Log.clear();
+  EXPECT_EQ(Run([] {
+              BeforeFirst = InstallExitHook(FirstHook);
+              throw std::out_of_range("x");
+            }),
+            217);
+  EXPECT_EQ(Log, "first;");
 }
 
 TEST_F(ExitHookTest, HaltInsideTheBodySkipsTheRest) {
