@@ -88,8 +88,9 @@ std::optional<KeyCode> SequenceKey(char introducer, std::string_view parameters,
   if (!numbers) return std::nullopt;
   // The keypad in application mode: SS3 and the character plus 0x40 (Enter
   // as 'M', '*' to '/' as 'j' to 'o', the digits as 'p' to 'y'), and xterm's
-  // keypad '=' as 'X'. A modifier changes nothing, as Shift on a digit.
-  if (introducer == 'O' && (final == 'M' || (final >= 'j' && final <= 'y'))) return CharKey(final - 0x40);
+  // keypad '=' as 'X'. A modifier changes nothing.
+  if (introducer == 'O' && (final == 'M' || (final >= 'j' && final <= 'y')))
+    return CharKey(static_cast<std::uint8_t>(final - 0x40));
   if (introducer == 'O' && final == 'X') return CharKey('=');
   int first = (*numbers)[0];
   int second = numbers->size() > 1 ? (*numbers)[1] : 1;

@@ -150,8 +150,10 @@ std::string Renderer::MoveTo(const ScreenBuffer& screen, int row, int column) co
 
 std::string Renderer::Frame(const ScreenBuffer& screen) {
   std::string out;
+  // Clearing in light grey on black leaves every blank cell drawn, where the
+  // terminal erases in that colour; elsewhere every cell is written once.
+  bool every_cell = !valid_ && !options_.EraseInColour;
   if (!valid_) {
-    // Clearing in light grey on black leaves every blank cell drawn.
     out += AttrChange(0x07);
     attr_ = 0x07;
     out += "\x1b[2J";
@@ -161,7 +163,7 @@ std::string Renderer::Frame(const ScreenBuffer& screen) {
   for (int row = 1; row <= ScreenHeight; ++row)
     for (int column = 1; column <= ScreenWidth; ++column) {
       const ScreenCell& cell = screen.At(row, column);
-      if (shown_.At(row, column) == cell) continue;
+      if (!every_cell && shown_.At(row, column) == cell) continue;
       if (row != row_ || column != column_) {
         out += MoveTo(screen, row, column);
         row_ = row;

@@ -14,6 +14,7 @@ struct RenderOptions {
   bool Utf8 = true;            // else ASCII stand-ins for code page 437
   bool Colour = true;          // else the monochrome mapping of AdaptAttr
   bool LinuxConsole = false;   // the console's own cursor shapes instead of DECSCUSR
+  bool EraseInColour = true;   // erasing fills with the current background, not the terminal's own
 };
 
 class Renderer {
@@ -21,7 +22,8 @@ class Renderer {
   explicit Renderer(RenderOptions options) : options_(options) {}
 
   // What turns the terminal's picture into screen; the first frame, and the
-  // first after Invalidate, clears the terminal and draws it all.
+  // first after Invalidate, clears the terminal and draws it all (blanks
+  // too, where erasing leaves the terminal's own background).
   std::string Frame(const ScreenBuffer& screen);
   // Forget what the terminal shows (after a resize, a resume or a notice).
   void Invalidate();

@@ -64,23 +64,24 @@ bool Utf8Locale() {
   return utf8;
 }
 
-bool EndsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 // NO_COLOR (no-color.org), or a terminal known to have no colours.
-bool ColourWanted() {
+bool ColourWanted(std::string_view term) {
   const char* no_colour = std::getenv("NO_COLOR");
   if (no_colour != nullptr && *no_colour != '\0') return false;
-  const char* term_env = std::getenv("TERM");
-  std::string_view term = term_env ? term_env : "";
   return !(term.empty() || term == "dumb" || term == "vt100" || term == "vt102" || term == "vt220" ||
-           EndsWith(term, "-m") || EndsWith(term, "-mono"));
+           term.ends_with("-m") || term.ends_with("-mono"));
+}
+
+// screen's terminals erase in the terminal's own background, whatever
+// colour is set; tmux's erase in the current one, as xterm's do.
+bool ErasesInColour(std::string_view term) {
+  return !(term == "screen" || term.starts_with("screen.") || term.starts_with("screen-"));
 }
 
 RenderOptions DetectOptions(bool console) {
-  const char* term = std::getenv("TERM");
-  return {Utf8Locale(), ColourWanted(), console || (term != nullptr && std::strncmp(term, "linux", 5) == 0)};
+  const char* term_env = std::getenv("TERM");
+  std::string_view term = term_env ? term_env : "";
+  return {Utf8Locale(), ColourWanted(term), console || term.starts_with("linux"), ErasesInColour(term)};
 }
 
 // The cursor goes to column 1 below the screen; in a window of 25 rows the

@@ -53,6 +53,11 @@ const Row kRows[] = {
     // the Linux console
     {"linux", "\x1b[[A", KeyF1}, {"linux", "\x1b[[E", KeyF5}, {"linux", "\x1b[1~", KeyHome},
     {"linux", "\x1b[4~", KeyEnd},
+    // the numeric keypad in application mode: the main keyboard's characters
+    {"keypad", "\x1bOp", 0x0B30}, {"keypad", "\x1bOu", 0x0635}, {"keypad", "\x1bOy", 0x0A39},
+    {"keypad", "\x1bOM", KeyEnter}, {"keypad", "\x1bOk", 0x0D2B}, {"keypad", "\x1bOm", 0x0C2D},
+    {"keypad", "\x1bOj", 0x092A}, {"keypad", "\x1bOo", 0x352F}, {"keypad", "\x1bOn", 0x342E},
+    {"keypad", "\x1bOl", 0x332C}, {"keypad", "\x1bOX", 0x0D3D},
     // single bytes
     {"byte", "\x7f", KeyBackspace}, {"byte", "\x08", KeyBackspace}, {"byte", "\r", KeyEnter},
     {"byte", "\t", KeyTab}, {"byte", "\x03", KeyBreak}, {"byte", "\x13", 0x1F13},
@@ -67,9 +72,9 @@ INSTANTIATE_TEST_SUITE_P(Families, KeyTable, testing::ValuesIn(kRows));
 TEST(KeyDecoder, KeepsKeysApartInOneBurst) {
   EXPECT_EQ(Decode("1\x1b[B\x1b[[B-\x7f\r"),
             (std::vector<KeyCode>{0x0231, KeyDown, KeyF2, 0x0C2D, KeyBackspace, KeyEnter}));
-  // Esc before a control byte or another Esc is an Esc of its own.
-  EXPECT_EQ(Decode("\x1b\x1b[A"), (std::vector<KeyCode>{KeyEsc, KeyUp}));
-  EXPECT_EQ(Decode("\x1b\r"), (std::vector<KeyCode>{KeyEsc, KeyEnter}));
+  // An Esc before an Alt or Meta key is an Esc of its own.
+  EXPECT_EQ(Decode("\x1b\x1bx\x1b\x1b\x1b[A6\x1b\x1b\x7f"),
+            (std::vector<KeyCode>{KeyEsc, KeyEsc, 0x0736, KeyEsc}));
 }
 
 // Unknown and broken input never leaks as characters.
@@ -86,6 +91,15 @@ TEST(KeyDecoder, DropsUnknownAndBrokenInputWhole) {
       {"\x1b[12\x1b[A", {KeyUp}},       // cut short by the next sequence
       {"\x1b[1;5\rx", {KeyEnter, 0x2D78}},
       {"\x1bxy", {0x1579}},             // Alt-x
+      // Alt and a control key: Backspace never erases, Enter never enters
+      {"\x1b\x7fx", {0x2D78}}, {"\x1b\x08x", {0x2D78}}, {"\x1b\rx", {0x2D78}},
+      {"\x1b\tx", {0x2D78}}, {std::string("\x1b\0x", 3), {0x2D78}}, {"\x1b\x1fx", {0x2D78}},
+      {"\x1b\x03x", {KeyBreak, 0x2D78}},  // Ctrl-Break still ends the program
+      // rxvt's Meta and a sequence: no Esc that closes a pane
+      {"\x1b\x1b[Ax", {0x2D78}}, {"\x1b\x1bOPx", {0x2D78}}, {"\x1b\x1b[1;5Dx", {0x2D78}},
+      {"\x1b\x1b[[Ax", {0x2D78}}, {"\x1b\x1b[99~x", {0x2D78}},
+      {"\x1b\x1b[12\x1b[A", {KeyUp}},
+      {"\x1b\x1b[" + std::string(40, '1') + "~x", {0x2D78}},
       {"\x1b[" + std::string(40, '1') + "~x", {0x2D78}},  // far too long
       {"\xe2\x82\xacx", {0x2D78}},      // the euro sign: not in code page 437
       {"\xc3x", {0x2D78}},              // a lead byte without its follower
@@ -106,6 +120,22 @@ TEST(KeyDecoder, TellsALoneEscByTheClock) {
   EXPECT_EQ(decoder.Next(100 + KeyDecoder::EscTimeoutMs - 1), std::nullopt);
   EXPECT_EQ(decoder.Next(100 + KeyDecoder::EscTimeoutMs), KeyEsc);
   EXPECT_EQ(decoder.Deadline(), std::nullopt);
+}
+
+TEST(KeyDecoder, TakesTwoEscsAsTwoEscs) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b\x1b", 100);
+  EXPECT_EQ(decoder.Next(100), std::nullopt);  // a Meta key may follow
+  EXPECT_EQ(decoder.Next(100 + KeyDecoder::EscTimeoutMs), KeyEsc);
+  EXPECT_EQ(decoder.Next(100 + KeyDecoder::EscTimeoutMs), KeyEsc);
+  EXPECT_EQ(decoder.Deadline(), std::nullopt);
+  // Each in its own read, and then an arrow: Esc, Esc, Up.
+  decoder.Feed("\x1b", 200);
+  EXPECT_EQ(decoder.Next(200 + KeyDecoder::EscTimeoutMs), KeyEsc);
+  decoder.Feed("\x1b", 300);
+  EXPECT_EQ(decoder.Next(300 + KeyDecoder::EscTimeoutMs), KeyEsc);
+  decoder.Feed("\x1b[A", 400);
+  EXPECT_EQ(decoder.Next(400), KeyUp);
 }
 
 TEST(KeyDecoder, CompletesASequenceSplitAcrossReads) {

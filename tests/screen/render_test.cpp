@@ -32,6 +32,28 @@ TEST(Render, FirstFrameClearsInLightGreyOnBlackAndDrawsTheRest) {
   EXPECT_EQ(r.Frame(s), std::string(kSetUp) + "\x1b[HA");
 }
 
+// Where erasing leaves the terminal's own background, a cleared blank would
+// show it: every cell is written once, in explicit colours, and no erase
+// stands in for a run of blanks.
+TEST(Render, WritesEveryBlankWhereErasingIgnoresTheColour) {
+  Renderer r({.EraseInColour = false});
+  ScreenBuffer s = Blank();
+  Put(s, 1, 2, 'A', 0x1E);
+  Put(s, 25, 80, ' ', 0x70);
+  auto whole = [&](char first) {
+    std::string out = std::string(kSetUp) + "\x1b[H" + first + "\x1b[93;44mA\x1b[37;40m" + std::string(78, ' ');
+    for (int row = 2; row < 25; ++row) out += "\r\n" + std::string(80, ' ');
+    return out + "\r\n" + std::string(79, ' ') + "\x1b[30;47m ";
+  };
+  EXPECT_EQ(r.Frame(s), whole(' ') + "\x1b[?25l");
+  Put(s, 1, 1, 'B');
+  EXPECT_EQ(r.Frame(s), "\x1b[H\x1b[37;40mB");  // then only what changes
+  r.Invalidate();
+  EXPECT_EQ(r.Frame(s), whole('B'));
+  r.Notice(24, 80);
+  EXPECT_EQ(r.Frame(s), whole('B'));
+}
+
 // PC colours have red and blue swapped against ANSI; bright is 90-97.
 TEST(Render, MapsEveryAttributeToExplicitColours) {
   struct Case {

@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include "runtime/program.h"
@@ -148,6 +149,28 @@ TEST_F(TtyTest, SmallWindowShowsTheNoticeUntilItIsLargeEnough) {
   EXPECT_EQ(tty.ReadKey(screen), 0x1579);
   EXPECT_NE(Output().find("\x1b[0;37;40m\x1b[2J"), std::string::npos);
   tty.Finish(screen, false);
+}
+
+// screen's terminals erase in their own background, so the blanks are
+// written; every other terminal is cleared in light grey on black.
+TEST_F(TtyTest, WritesTheBlanksOnlyWhereErasingIgnoresTheColour) {
+  const char* term = std::getenv("TERM");
+  const std::string saved = term ? term : "";
+  struct Case {
+    const char* term;
+    bool blanks;
+  } cases[] = {{"screen", true}, {"screen.xterm-256color", true}, {"screen-256color", true},
+               {"tmux-256color", false}, {"xterm-256color", false}, {"screenfull", false}};
+  for (const Case& c : cases) {
+    setenv("TERM", c.term, 1);
+    TtyTerminal tty(slave, slave);
+    ASSERT_TRUE(tty.Open());
+    tty.Delay(screen, 0);
+    EXPECT_EQ(Output().find(std::string(80, ' ')) != std::string::npos, c.blanks) << c.term;
+    tty.Finish(screen, false);
+  }
+  if (term) setenv("TERM", saved.c_str(), 1);
+  else unsetenv("TERM");
 }
 
 TEST(Tty, RefusesWhatIsNoTerminal) {
