@@ -56,8 +56,7 @@ void DrawField(const ShortString& text, int row, int fieldStart, int w, int scro
       c = static_cast<std::uint8_t>(c + 64);
       attr = controlAttr;
     }
-    char shown = static_cast<char>(c);
-    WriteText(ShortString(std::string_view(&shown, 1)), row, fieldStart + i, attr);
+    WriteText(CharText(c), row, fieldStart + i, attr);
   }
 }
 
@@ -181,8 +180,7 @@ void EditLine(const ShortString& prompt, int row, int column, int maxLength, Att
           else work.Append(c);
           ++cursor;
         } else if (insert && length < maxLength) {
-          char typed = static_cast<char>(c);
-          work.Insert(std::string_view(&typed, 1), static_cast<std::size_t>(cursor));
+          work.Insert(CharText(c).View(), static_cast<std::size_t>(cursor));
           ++cursor;
         }
         break;

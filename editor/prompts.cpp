@@ -15,11 +15,6 @@ namespace {
 // The text of a number never needs more than this many characters.
 constexpr int kMaxNumberWidth = 80;
 
-ShortString OneChar(std::uint8_t c) {
-  char shown = static_cast<char>(c);
-  return ShortString(std::string_view(&shown, 1));
-}
-
 }  // namespace
 
 void EditLongInt(const ShortString& prompt, int row, int column, int width, Attr promptAttr,
@@ -93,7 +88,7 @@ void PromptKey(const ShortString& prompt, int row, int column, Attr attr, const 
       result = KeyScan(k) >= 128 ? 128 : 0;
     } else {
       result = UpCase(KeyChar(k));
-      if (PromptEcho && allowed[result]) WriteText(OneChar(result), row, answerColumn, attr);
+      if (PromptEcho && allowed[result]) WriteText(CharText(result), row, answerColumn, attr);
     }
   } while (!allowed[result]);
 
@@ -110,13 +105,13 @@ bool AskYesNo(const ShortString& question, int row, int column, Attr attr, char 
   CharSet allowed;
   allowed.set('N').set('Y');
   if (d == 'Y' || d == 'N') {
-    q = question + " [" + OneChar(d) + "] ";
+    q = question + " [" + CharText(d) + "] ";
     allowed.set(13);  // Enter takes the default
   }
   std::uint8_t answer = 0;
   PromptKey(q, row, column, attr, allowed, answer);
   if (answer == 13) answer = d;
   PromptEcho = savedEcho;
-  if (PromptEcho) WriteText(OneChar(answer), row, column + static_cast<int>(q.Length()), attr);
+  if (PromptEcho) WriteText(CharText(answer), row, column + static_cast<int>(q.Length()), attr);
   return answer == 'Y';
 }

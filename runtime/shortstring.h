@@ -99,6 +99,13 @@ class BasicShortString {
 
 using ShortString = BasicShortString<255>;
 
+// A text of the one character c.
+inline ShortString CharText(std::uint8_t c) {
+  ShortString text;
+  text.Append(c);
+  return text;
+}
+
 // Concatenation stops at 255 characters.
 inline ShortString operator+(ShortString a, const ShortString& b) {
   a.Append(b.View());
