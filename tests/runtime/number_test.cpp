@@ -15,6 +15,8 @@ struct FaultCase {
   int code;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
 class NumberFaultTest : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(NumberFaultTest, EndsTheProgramWithItsError) {

@@ -26,6 +26,8 @@ struct Row {
   KeyCode key;
 };
 
+void PrintTo(const Row& r, std::ostream* out) { *out << r.family << " " << testing::PrintToString(r.bytes); }
+
 class KeyTable : public testing::TestWithParam<Row> {};
 
 TEST_P(KeyTable, DecodesToOneKey) {

@@ -16,6 +16,8 @@ struct RealCase {
   const char* text;
 };
 
+void PrintTo(const RealCase& c, std::ostream* out) { *out << c.value << " w" << c.width << " d" << c.decimals; }
+
 class RealToTextTest : public testing::TestWithParam<RealCase> {};
 
 TEST_P(RealToTextTest, WritesFixedPoint) {
@@ -88,6 +90,11 @@ struct ReadCase {
   Number value;
   int errorPos;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* out) {
+  if (c.text.size() <= 24) *out << testing::PrintToString(c.text);
+  else *out << testing::PrintToString(c.text.substr(0, 12)) << "... (" << c.text.size() << " characters)";
+}
 
 class TextToRealTest : public testing::TestWithParam<ReadCase> {};
 
@@ -164,6 +171,8 @@ struct IntCase {
   std::int32_t value;
   int errorPos;
 };
+
+void PrintTo(const IntCase& c, std::ostream* out) { *out << testing::PrintToString(c.text); }
 
 class TextToIntTest : public testing::TestWithParam<IntCase> {};
 

@@ -10,6 +10,8 @@ struct PictureCase {
   const char* text;
 };
 
+void PrintTo(const PictureCase& c, std::ostream* out) { *out << "'" << c.mask << "' " << c.value; }
+
 class FormatNumberTest : public testing::TestWithParam<PictureCase> {};
 
 TEST_P(FormatNumberTest, FillsTheField) {
