@@ -1,5 +1,7 @@
 #include "screen/render.h"
 
+#include <algorithm>
+
 #include "screen/cp437.h"
 
 namespace {
@@ -212,7 +214,23 @@ std::string Renderer::Notice(int rows, int columns) {
   std::string text = "Tumblix needs a window of at least " + std::to_string(ScreenWidth) + " x " +
                      std::to_string(ScreenHeight) + "; this one is " + std::to_string(columns) +
                      " x " + std::to_string(rows) + ".";
-  if (columns > 0 && text.size() > static_cast<std::size_t>(columns)) text.resize(columns);
+  const std::size_t width = static_cast<std::size_t>(std::max(columns, 1));
+  std::string out = "\x1b[0m\x1b[H\x1b[2J";
+  std::string line;
+  notice_rows_ = 1;
+  // Greedy word wrap; a word wider than the window is cut.
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = std::min(text.find(' ', at), text.size());
+    std::string word = text.substr(at, std::min(end - at, width));
+    at = end + 1;
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      if (notice_rows_ >= rows) break;
+      out += line + "\r\n";
+      line.clear();
+      ++notice_rows_;
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
   Invalidate();
-  return "\x1b[0m\x1b[H\x1b[2J" + text;
+  return out + line;
 }

@@ -30,8 +30,11 @@ class Renderer {
   // The terminal's own attributes, cursor shape and visibility again, with
   // the cursor at column 1 of row (which may lie below the screen).
   std::string Leave(int row);
-  // The notice of a window too small to hold the screen.
+  // The notice of a window too small to hold the screen, its words wrapped
+  // to the window's width.
   std::string Notice(int rows, int columns);
+  // The rows the last notice took.
+  int NoticeRows() const { return notice_rows_; }
 
  private:
   std::string MoveTo(const ScreenBuffer& screen, int row, int column) const;
@@ -48,4 +51,5 @@ class Renderer {
   int attr_ = -1;
   int visible_ = -1;
   int shape_ = -1;
+  int notice_rows_ = 0;
 };

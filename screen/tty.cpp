@@ -85,10 +85,8 @@ RenderOptions DetectOptions(bool console) {
 }
 
 // The cursor goes to column 1 below the screen; in a window of 25 rows the
-// terminal keeps it on row 25, as a cursor move never scrolls. Below a
-// notice, it goes to row 2.
+// terminal keeps it on row 25, as a cursor move never scrolls.
 constexpr int kLeaveRow = ScreenHeight + 1;
-constexpr int kLeaveNoticeRow = 2;
 
 }  // namespace
 
@@ -98,7 +96,7 @@ TtyTerminal::TtyTerminal(int in, int out)
 
 TtyTerminal::~TtyTerminal() {
   if (!open_) return;
-  Write(renderer_.Leave(too_small_ ? kLeaveNoticeRow : kLeaveRow));
+  Write(renderer_.Leave(too_small_ ? renderer_.NoticeRows() + 1 : kLeaveRow));
   Close();
 }
 
@@ -177,7 +175,7 @@ void TtyTerminal::Service() {
 
 // The terminal as the shell wants it while the program is stopped.
 void TtyTerminal::Suspend() {
-  Write(renderer_.Leave(too_small_ ? kLeaveNoticeRow : kLeaveRow));
+  Write(renderer_.Leave(too_small_ ? renderer_.NoticeRows() + 1 : kLeaveRow));
   tcsetattr(in_, TCSADRAIN, &saved_);
   struct sigaction stop{};
   stop.sa_handler = SIG_DFL;
@@ -289,7 +287,7 @@ void TtyTerminal::Finish(const ScreenBuffer& screen, bool breakEnded) {
     Redraw();
   }
   Show(screen);
-  Write(renderer_.Leave(too_small_ ? kLeaveNoticeRow : kLeaveRow));
+  Write(renderer_.Leave(too_small_ ? renderer_.NoticeRows() + 1 : kLeaveRow));
   Close();
   if (breakEnded) Write("^C\r\n");
 }

@@ -196,7 +196,13 @@ TEST(Render, NoticeSaysTheSizeNeededAndFitsTheWindow) {
   Renderer r({});
   EXPECT_EQ(r.Notice(24, 80),
             "\x1b[0m\x1b[H\x1b[2JTumblix needs a window of at least 80 x 25; this one is 80 x 24.");
-  EXPECT_EQ(r.Notice(30, 20), "\x1b[0m\x1b[H\x1b[2JTumblix needs a wind");
+  // A narrow window gets it on several rows, every word whole.
+  EXPECT_EQ(r.Notice(30, 20),
+            "\x1b[0m\x1b[H\x1b[2JTumblix needs a\r\nwindow of at least\r\n80 x 25; this one is\r\n20 x 30.");
+  EXPECT_EQ(r.NoticeRows(), 4);
+  // A window too low for all of it keeps the first rows.
+  EXPECT_EQ(r.Notice(2, 20), "\x1b[0m\x1b[H\x1b[2JTumblix needs a\r\nwindow of at least");
+  EXPECT_EQ(r.NoticeRows(), 2);
   // The screen after a notice is drawn whole again.
   EXPECT_EQ(r.Frame(Blank()), std::string(kSetUp) + "\x1b[?25l");
 }
