@@ -198,7 +198,12 @@ std::uint8_t ReadChar() {
 
 std::uint8_t KeyFlags() { return static_cast<std::uint8_t>((insert_on ? 0x80 : 0) | terminal->LockFlags()); }
 
-void DelayMs(unsigned milliseconds) { terminal->Delay(screen, milliseconds); }
+// A Ctrl-Break during a wait ends the program as soon as the wait is over,
+// and the real terminal cuts the wait short for it.
+void DelayMs(unsigned milliseconds) {
+  terminal->Delay(screen, milliseconds, BreakCheck);
+  EndOnTypedBreak();
+}
 
 void Beep() {
   EndOnTypedBreak();

@@ -19,7 +19,7 @@ bool ScriptedTerminal::TakeBreak() {
   return true;
 }
 
-void ScriptedTerminal::Delay(const ScreenBuffer&, unsigned milliseconds) {
+void ScriptedTerminal::Delay(const ScreenBuffer&, unsigned milliseconds, bool) {
   Delays.push_back(milliseconds);
   Clock += milliseconds;
 }

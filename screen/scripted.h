@@ -22,7 +22,7 @@ class ScriptedTerminal : public Terminal {
 
   KeyCode ReadKey(const ScreenBuffer& screen) override;
   bool TakeBreak() override;
-  void Delay(const ScreenBuffer& screen, unsigned milliseconds) override;
+  void Delay(const ScreenBuffer& screen, unsigned milliseconds, bool breakEnds) override;
   void Bell(const ScreenBuffer& screen) override;
   std::uint8_t LockFlags() override { return Locks; }
   bool HasColour() override { return Colour; }

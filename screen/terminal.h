@@ -15,7 +15,9 @@ class Terminal {
   virtual KeyCode ReadKey(const ScreenBuffer& screen) = 0;
   // Takes a Ctrl-Break out of the keys already typed, without waiting.
   virtual bool TakeBreak() = 0;
-  virtual void Delay(const ScreenBuffer& screen, unsigned milliseconds) = 0;
+  // Shows the screen and waits; with breakEnds, a Ctrl-Break typed meanwhile
+  // cuts the wait short (and stays among the typed keys for TakeBreak).
+  virtual void Delay(const ScreenBuffer& screen, unsigned milliseconds, bool breakEnds) = 0;
   virtual void Bell(const ScreenBuffer& screen) = 0;
   // CapsLock 0x40, NumLock 0x20 and ScrollLock 0x10, where they can be read.
   virtual std::uint8_t LockFlags() = 0;

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -255,15 +256,16 @@ bool TtyTerminal::TakeBreak() {
   return false;
 }
 
-void TtyTerminal::Delay(const ScreenBuffer& screen, unsigned milliseconds) {
+void TtyTerminal::Delay(const ScreenBuffer& screen, unsigned milliseconds, bool breakEnds) {
   Service();
   Show(screen);
   std::int64_t end = NowMs() + milliseconds;
   for (std::int64_t left; (left = end - NowMs()) > 0;) {
-    pollfd fd{wake_pipe[0], POLLIN, 0};
-    poll(&fd, 1, static_cast<int>(left));
+    Wait(static_cast<int>(left));  // keys typed meanwhile are kept for later
     Service();
     Show(screen);
+    Collect();
+    if (breakEnds && std::find(typed_.begin(), typed_.end(), KeyBreak) != typed_.end()) return;
   }
 }
 

@@ -31,7 +31,7 @@ class TtyTerminal : public Terminal {
 
   KeyCode ReadKey(const ScreenBuffer& screen) override;
   bool TakeBreak() override;
-  void Delay(const ScreenBuffer& screen, unsigned milliseconds) override;
+  void Delay(const ScreenBuffer& screen, unsigned milliseconds, bool breakEnds) override;
   void Bell(const ScreenBuffer& screen) override;
   std::uint8_t LockFlags() override;
   bool HasColour() override { return options_.Colour; }

@@ -97,6 +97,19 @@ TEST_F(TtyTest, ACtrlCTypedBehindAKeyEndsTheNextReadChar) {
   EXPECT_EQ(reads, 0);
 }
 
+// Without the break cutting it short, this wait would outlast the test's
+// time limit.
+TEST_F(TtyTest, ACtrlCTypedDuringADelayEndsItAndTheProgram) {
+  TtyTerminal tty(slave, slave);
+  ASSERT_TRUE(tty.Open());
+  Type("\x03");
+  int code = RunProgram([&] {
+    InitScreen(tty);
+    DelayMs(600000);
+  });
+  EXPECT_EQ(code, 255);
+}
+
 TEST_F(TtyTest, FinishRestoresTheTerminalBelowTheScreen) {
   {
     TtyTerminal tty(slave, slave);
@@ -165,7 +178,7 @@ TEST_F(TtyTest, WritesTheBlanksOnlyWhereErasingIgnoresTheColour) {
     setenv("TERM", c.term, 1);
     TtyTerminal tty(slave, slave);
     ASSERT_TRUE(tty.Open());
-    tty.Delay(screen, 0);
+    tty.Delay(screen, 0, false);
     EXPECT_EQ(Output().find(std::string(80, ' ')) != std::string::npos, c.blanks) << c.term;
     tty.Finish(screen, false);
   }

@@ -331,6 +331,17 @@ TEST(CommandMenu, CtrlBreakAtAComputePause) {
   EXPECT_EQ(CellText(term.Last, 2, 2), "     1");  // stopped at the pause after C1
 }
 
+// Typed during a wait after a cell, Ctrl-Break ends the program when that
+// wait is over, not later in the closing field (which would take it as Esc).
+TEST(CommandMenu, CtrlBreakDuringAComputeDelay) {
+  ScriptedTerminal term;
+  EXPECT_EQ(RunTumblix(term, Open + Keys("tdy250\rc") + KeyList{KeyBreak}), 255);
+  EXPECT_TRUE(term.BreakEnded);
+  EXPECT_EQ(term.Delays, std::vector<unsigned>{250});
+  EXPECT_EQ(CellText(term.Last, 2, 1), "     5");
+  EXPECT_EQ(CellText(term.Last, 3, 1), "     1");  // stopped after B1
+}
+
 TEST(CommandMenu, DivisionByZeroEndsThroughTheMessage) {
   ScriptedTerminal term;
   EXPECT_EQ(RunTumblix(term, Open + Keys("b1/a\rx") + KeyList{KeyDown, KeyDown} + Keys("0\r/cq")), 0);
