@@ -15,7 +15,8 @@ namespace {
 
 constexpr MenuKey EnterKey = 13;
 
-void ClearQuestionRow() { WriteChars(PadRight("", 79), 25, 1); }
+// The whole row: a 79-character field behind its prompt reaches column 80.
+void ClearQuestionRow() { WriteChars(PadRight("", ScreenWidth), 25, 1); }
 
 bool AskSetting(const ShortString& question) { return AskYesNo(question, 25, 1, 7, 'N'); }
 
@@ -24,7 +25,7 @@ void EnterEquation(const ShortString& prompt, ShortString& equation, const Short
   equation.Clear();
   EditLine(prompt, 25, 1, 79, 7, 7, 7, escaped, equation);
   equation = ToUpper(equation);
-  WriteChars(PadRight(label + equation, 79), row, 1);
+  ShowEquation(label, equation, row);
 }
 
 void SetPrintDecimals() {

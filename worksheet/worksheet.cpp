@@ -172,6 +172,14 @@ void ShowSettingIndicators() {
   WriteChars(DelayAfterCell ? "Delay Enabled(" + FormatNumber("####", DelayAmount) + ')' : PadRight("", 24), 4, 56);
 }
 
+// Blanks to 79 characters; a longer equation is cut there instead of running
+// on over the start of the row below.
+void ShowEquation(const ShortString& label, const ShortString& equation, int row) {
+  ShortString text = PadRight(label + equation, 79);
+  text.Truncate(79);
+  WriteChars(text, row, 1);
+}
+
 void DrawWorksheet() {
   CursorHidden();
   for (int c = 1; c <= 3; ++c)
@@ -191,8 +199,8 @@ void DrawWorksheet() {
   ShowCell(CurrentCell());
   EquationB = SampleEquations ? "4+A" : "";
   EquationC = SampleEquations ? "3*(B+2)+A" : "";
-  WriteChars(PadRight("B = " + EquationB, 79), 23, 1);
-  WriteChars(PadRight("C = " + EquationC, 79), 24, 1);
+  ShowEquation("B = ", EquationB, 23);
+  ShowEquation("C = ", EquationC, 24);
   ResetAttr();
 }
 

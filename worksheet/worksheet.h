@@ -45,5 +45,7 @@ void ClearColumn(int column);
 void SwapAttrColours();
 void ShowLockIndicators();
 void ShowSettingIndicators();
+// "B = " or "C = " and the equation on its row.
+void ShowEquation(const ShortString& label, const ShortString& equation, int row);
 void DrawWorksheet();
 [[noreturn]] void CursorLoop();

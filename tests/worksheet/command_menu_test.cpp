@@ -192,6 +192,18 @@ TEST(CommandMenu, EquationsAreUpperCasedAndTrimmed) {
   EXPECT_EQ(term.Last.At(6, 43).Attribute, 0x0F);  // Enter C= equation stays selected
 }
 
+// A full field of 79 characters: its row shows what fits in 79 columns and
+// leaves the C row alone, and nothing of the field stays on row 25.
+TEST(CommandMenu, LongEquationKeepsToItsRow) {
+  ScriptedTerminal term;
+  const std::string equation(79, '7');
+  RunTumblix(term, Open + Keys("b" + equation + "\r"));
+  EXPECT_EQ(EquationB.Str(), equation);
+  EXPECT_EQ(RowText(term.Last, 23), "B = " + equation.substr(0, 75) + " ");
+  EXPECT_EQ(TextAt(term.Last, 24, 1, 13), "C = 3*(B+2)+A");
+  EXPECT_EQ(RowText(term.Last, 25), Padded("", 80));
+}
+
 TEST(CommandMenu, EmptyEquationLeavesItsColumnAlone) {
   ScriptedTerminal term;
   RunTumblix(term, Open + Keys("b4*a+b\r") + KeyList{KeyDown, KeyEnter, KeyEsc} + Keys("c"));
