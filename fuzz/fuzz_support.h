@@ -25,7 +25,7 @@
 template <class Body>
 int RunQuietly(Body body) {
   return RunProgram([&] {
-    InstallExitHook([] { ErrorAddress = false; });
+    InstallExitHook([] { Runtime.ErrorAddress = false; });
     body();
   });
 }

@@ -3,57 +3,53 @@
 #include <cassert>
 #include <cstdlib>
 
-namespace {
+#include "runtime/program.h"
 
-// Blocks are linked so that the end of the program can free them all.
-struct alignas(std::max_align_t) BlockHeader {
-  BlockHeader* prev;
-  BlockHeader* next;
+struct alignas(std::max_align_t) HeapBlock {
+  HeapBlock* prev;
+  HeapBlock* next;
   std::size_t size;
 };
 
-constexpr std::size_t kHeaderSize = sizeof(BlockHeader);
+namespace {
 
-BlockHeader* blocks = nullptr;
-std::size_t in_use = 0;
-std::size_t limit = DefaultHeapLimit;
+constexpr std::size_t kHeaderSize = sizeof(HeapBlock);
 
 }  // namespace
 
-void SetHeapLimit(std::size_t bytes) { limit = bytes; }
-std::size_t HeapInUse() { return in_use; }
-std::size_t MaxAvail() { return in_use >= limit ? 0 : limit - in_use; }
+void SetHeapLimit(std::size_t bytes) { Runtime.Heap.Limit = bytes; }
+std::size_t HeapInUse() { return Runtime.Heap.InUse; }
+std::size_t MaxAvail() { return Runtime.Heap.InUse >= Runtime.Heap.Limit ? 0 : Runtime.Heap.Limit - Runtime.Heap.InUse; }
 
 void* HeapAlloc(std::size_t size) {
   if (MaxAvail() < size) return nullptr;
-  auto* header = static_cast<BlockHeader*>(std::calloc(1, kHeaderSize + size));
+  auto* header = static_cast<HeapBlock*>(std::calloc(1, kHeaderSize + size));
   if (header == nullptr) return nullptr;
   header->size = size;
-  header->next = blocks;
-  if (blocks) blocks->prev = header;
-  blocks = header;
-  in_use += size;
+  header->next = Runtime.Heap.Blocks;
+  if (Runtime.Heap.Blocks) Runtime.Heap.Blocks->prev = header;
+  Runtime.Heap.Blocks = header;
+  Runtime.Heap.InUse += size;
   return reinterpret_cast<char*>(header) + kHeaderSize;
 }
 
 void HeapFree(void* block, std::size_t size) {
   if (block == nullptr) return;
-  auto* header = reinterpret_cast<BlockHeader*>(static_cast<char*>(block) - kHeaderSize);
+  auto* header = reinterpret_cast<HeapBlock*>(static_cast<char*>(block) - kHeaderSize);
   assert(size == header->size);
   (void)size;
   if (header->prev) header->prev->next = header->next;
-  else blocks = header->next;
+  else Runtime.Heap.Blocks = header->next;
   if (header->next) header->next->prev = header->prev;
-  in_use -= header->size;
+  Runtime.Heap.InUse -= header->size;
   std::free(header);
 }
 
 void HeapReleaseAll() {
-  while (blocks) {
-    BlockHeader* next = blocks->next;
-    std::free(blocks);
-    blocks = next;
+  while (Runtime.Heap.Blocks) {
+    HeapBlock* next = Runtime.Heap.Blocks->next;
+    std::free(Runtime.Heap.Blocks);
+    Runtime.Heap.Blocks = next;
   }
-  in_use = 0;
-  limit = DefaultHeapLimit;
+  Runtime.Heap = HeapState{};
 }

@@ -11,6 +11,15 @@
 
 inline constexpr std::size_t DefaultHeapLimit = std::size_t{64} << 20;
 
+// The blocks in use are linked, so that the end of the program can free
+// them all.
+struct HeapBlock;
+struct HeapState {
+  HeapBlock* Blocks = nullptr;
+  std::size_t InUse = 0;
+  std::size_t Limit = DefaultHeapLimit;
+};
+
 void SetHeapLimit(std::size_t bytes);
 std::size_t HeapInUse();
 // The largest block that can be allocated now.

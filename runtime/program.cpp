@@ -5,28 +5,23 @@
 
 #include "runtime/heap.h"
 
-int ExitCode = 0;
-bool ErrorAddress = false;
-
-namespace {
-ExitHook current_hook = nullptr;
-}
+RuntimeState Runtime;
 
 void Halt(int code) {
-  ExitCode = code;
-  ErrorAddress = false;
+  Runtime.ExitCode = code;
+  Runtime.ErrorAddress = false;
   throw ProgramEnd{};
 }
 
 void RunError(int code) {
-  ExitCode = code;
-  ErrorAddress = true;
+  Runtime.ExitCode = code;
+  Runtime.ErrorAddress = true;
   throw ProgramEnd{};
 }
 
 ExitHook InstallExitHook(ExitHook hook) {
-  ExitHook previous = current_hook;
-  current_hook = hook;
+  ExitHook previous = Runtime.CurrentHook;
+  Runtime.CurrentHook = hook;
   return previous;
 }
 
@@ -50,30 +45,30 @@ void RunPart(const std::function<void()>& part) {
     part();
   } catch (const ProgramEnd&) {
   } catch (const std::bad_alloc&) {
-    ExitCode = 203;
-    ErrorAddress = true;
+    Runtime.ExitCode = 203;
+    Runtime.ErrorAddress = true;
   } catch (...) {
-    ExitCode = 217;
-    ErrorAddress = true;
+    Runtime.ExitCode = 217;
+    Runtime.ErrorAddress = true;
   }
 }
 
 }  // namespace
 
 int RunProgram(const std::function<void()>& body) {
-  ExitCode = 0;
-  ErrorAddress = false;
+  Runtime.ExitCode = 0;
+  Runtime.ErrorAddress = false;
   RunPart(body);
   // Each hook is taken out of force before it runs; a hook that ends the
   // program itself only changes the end state, and the chain goes on.
-  while (ExitHook hook = current_hook) {
-    current_hook = nullptr;
+  while (ExitHook hook = Runtime.CurrentHook) {
+    Runtime.CurrentHook = nullptr;
     RunPart(hook);
   }
   HeapReleaseAll();
-  if (ErrorAddress) {
-    std::fprintf(stderr, "Run-time error %d: %s.\n", ExitCode, RunErrorText(ExitCode));
+  if (Runtime.ErrorAddress) {
+    std::fprintf(stderr, "Run-time error %d: %s.\n", Runtime.ExitCode, RunErrorText(Runtime.ExitCode));
     std::fflush(stderr);
   }
-  return ExitCode;
+  return Runtime.ExitCode;
 }

@@ -6,13 +6,21 @@
 
 #include <functional>
 
+#include "runtime/heap.h"
+
 using ExitHook = void (*)();
 
-// The end state that exit hooks may read and change: the exit code (the
-// run-time error's number after a run-time error) and whether the end was a
-// run-time error at a code address, which makes RunProgram print the report.
-extern int ExitCode;
-extern bool ErrorAddress;
+// Everything the run-time support keeps. ExitCode and ErrorAddress are the
+// end state that exit hooks may read and change: the exit code (the run-time
+// error's number after a run-time error) and whether the end was a run-time
+// error at a code address, which makes RunProgram print the report.
+struct RuntimeState {
+  int ExitCode = 0;
+  bool ErrorAddress = false;
+  ExitHook CurrentHook = nullptr;
+  HeapState Heap;
+};
+extern RuntimeState Runtime;
 
 // Thrown by Halt and RunError; caught only by RunProgram.
 struct ProgramEnd {};

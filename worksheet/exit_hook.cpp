@@ -11,12 +11,12 @@ void EndWithMessage() {
   // Put back first: should the program end again while the message waits for
   // its key, the earlier hooks (the terminal's restore among them) still run.
   InstallExitHook(SavedExitHook);
-  if (ExitCode == 200 && ErrorAddress) {
+  if (Runtime.ExitCode == 200 && Runtime.ErrorAddress) {
     ClearScreen();
     std::uint8_t key = 0;
     PromptKey("Division by zero error. Terminating program. Press any key.", 1, 1, 0x07, CharSet().set(),
               key);
-    ExitCode = 0;
-    ErrorAddress = false;
+    Runtime.ExitCode = 0;
+    Runtime.ErrorAddress = false;
   }
 }

@@ -24,8 +24,8 @@ TEST_P(NumberFaultTest, EndsTheProgramWithItsError) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(RunProgram(c.body), c.code);
   testing::internal::GetCapturedStderr();
-  EXPECT_EQ(ExitCode, c.code);
-  EXPECT_TRUE(ErrorAddress);
+  EXPECT_EQ(Runtime.ExitCode, c.code);
+  EXPECT_TRUE(Runtime.ErrorAddress);
 }
 
 const Number Above = std::nextafter(MaxNumber, 1e300);

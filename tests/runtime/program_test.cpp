@@ -19,7 +19,7 @@ int CodeSeenByFirst = -1;
 
 void FirstHook() {
   InstallExitHook(BeforeFirst);
-  CodeSeenByFirst = ExitCode;
+  CodeSeenByFirst = Runtime.ExitCode;
   Log += "first;";
 }
 
@@ -32,9 +32,9 @@ void SecondHook() {
 void ForgivingHook() {
   InstallExitHook(BeforeForgiving);
   Log += "forgiving;";
-  if (ExitCode == 200 && ErrorAddress) {
-    ExitCode = 0;
-    ErrorAddress = false;
+  if (Runtime.ExitCode == 200 && Runtime.ErrorAddress) {
+    Runtime.ExitCode = 0;
+    Runtime.ErrorAddress = false;
   }
 }
 
@@ -75,7 +75,7 @@ TEST_F(ExitHookTest, LastInstalledRunsFirstAndHandsBack) {
   Log.clear();
   EXPECT_EQ(Run([] { Halt(3); }), 3);
   EXPECT_EQ(Log, "");
-  EXPECT_FALSE(ErrorAddress);
+  EXPECT_FALSE(Runtime.ErrorAddress);
   EXPECT_EQ(Report, "");
 }
 
@@ -89,8 +89,8 @@ TEST_F(ExitHookTest, RunTimeErrorsTakenOverOrPassedOnAgainAndAgain) {
                 NumDiv(1, 0);
               }),
               0);
-    EXPECT_EQ(ExitCode, 0);
-    EXPECT_FALSE(ErrorAddress);
+    EXPECT_EQ(Runtime.ExitCode, 0);
+    EXPECT_FALSE(Runtime.ErrorAddress);
     EXPECT_EQ(Report, "");
     EXPECT_EQ(Log, "forgiving;first;");
     EXPECT_EQ(CodeSeenByFirst, 0);
@@ -102,8 +102,8 @@ TEST_F(ExitHookTest, RunTimeErrorsTakenOverOrPassedOnAgainAndAgain) {
                 NumMul(1e30, 1e30);
               }),
               205);
-    EXPECT_EQ(ExitCode, 205);
-    EXPECT_TRUE(ErrorAddress);
+    EXPECT_EQ(Runtime.ExitCode, 205);
+    EXPECT_TRUE(Runtime.ErrorAddress);
     EXPECT_EQ(Report, "Run-time error 205: floating-point overflow.\n");
     EXPECT_EQ(Log, "forgiving;first;");
     EXPECT_EQ(CodeSeenByFirst, 205);
@@ -126,7 +126,7 @@ TEST_F(ExitHookTest, HookThatHaltsChangesTheEndAndTheChainGoesOn) {
             7);
   EXPECT_EQ(Log, "halting;first;");
   EXPECT_EQ(CodeSeenByFirst, 7);
-  EXPECT_FALSE(ErrorAddress);
+  EXPECT_FALSE(Runtime.ErrorAddress);
   EXPECT_EQ(Report, "");
 }
 
