@@ -126,8 +126,8 @@ void EditLine(const ShortString& prompt, int row, int column, int maxLength, Att
   int savedPosition = 0;
   int savedShape = 0;
   SaveCursor(savedPosition, savedShape);
-  const bool savedBreakCheck = BreakCheck;
-  BreakCheck = false;  // Ctrl-Break cancels the edit instead of ending the program
+  const bool savedBreakCheck = Display.BreakCheck;
+  Display.BreakCheck = false;  // Ctrl-Break cancels the edit instead of ending the program
   escaped = false;
   int scroll = 0;
 
@@ -275,6 +275,6 @@ void EditLine(const ShortString& prompt, int row, int column, int maxLength, Att
   }
   text = work;
 
-  BreakCheck = savedBreakCheck;
+  Display.BreakCheck = savedBreakCheck;
   RestoreCursor(savedPosition, savedShape);
 }

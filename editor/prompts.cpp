@@ -68,8 +68,8 @@ void PromptKey(const ShortString& prompt, int row, int column, Attr attr, const 
   int savedPosition = 0;
   int savedShape = 0;
   SaveCursor(savedPosition, savedShape);
-  const bool savedBreakCheck = BreakCheck;
-  BreakCheck = false;
+  const bool savedBreakCheck = Display.BreakCheck;
+  Display.BreakCheck = false;
 
   const int answerColumn = column + static_cast<int>(prompt.Length());
   WriteText(prompt, row, column, attr);
@@ -93,7 +93,7 @@ void PromptKey(const ShortString& prompt, int row, int column, Attr attr, const 
   } while (!allowed[result]);
 
   key = result;
-  BreakCheck = savedBreakCheck;
+  Display.BreakCheck = savedBreakCheck;
   RestoreCursor(savedPosition, savedShape);
 }
 

@@ -59,7 +59,7 @@ void AddPane(std::uint8_t left, std::uint8_t top, std::uint8_t helpRow, std::uin
   pane->Top = std::clamp<std::uint8_t>(top, 1, ScreenHeight);
   pane->HelpRow = helpRow;
   for (std::size_t i = 0; i < colours.size(); ++i)
-    pane->Colours[i] = AdaptColours ? AdaptAttr(colours[i]) : colours[i];
+    pane->Colours[i] = Display.AdaptColours ? AdaptAttr(colours[i]) : colours[i];
 
   std::uint8_t w = FrameWidth(*pane);
   pane->Right = static_cast<std::uint8_t>(pane->Left + 3 * w);

@@ -156,10 +156,10 @@ std::string Renderer::Frame(const ScreenBuffer& screen) {
   // terminal erases in that colour; elsewhere every cell is written once.
   bool every_cell = !valid_ && !options_.EraseInColour;
   if (!valid_) {
-    out += AttrChange(0x07);
-    attr_ = 0x07;
+    out += AttrChange(NormalAttr);
+    attr_ = NormalAttr;
     out += "\x1b[2J";
-    for (auto& row : shown_.Cells) row.fill({' ', 0x07});
+    for (auto& row : shown_.Cells) row.fill({' ', NormalAttr});
     valid_ = true;
   }
   for (int row = 1; row <= ScreenHeight; ++row)

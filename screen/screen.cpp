@@ -3,54 +3,27 @@
 #include <algorithm>
 
 #include "runtime/heap.h"
-#include "runtime/program.h"
 #include "screen/keys.h"
 #include "screen/terminal.h"
 
-Attr CurrentAttr = 0x07;
-bool AdaptColours = true;
-bool BreakCheck = true;
+ScreenState Display;
 
 namespace {
 
-// No terminal lets a program read the attribute under its cursor, so the
-// start attribute is the PC's own: light grey on black.
-constexpr Attr kStartAttr = 0x07;
-
-Terminal* terminal = nullptr;
-ScreenBuffer screen;
-FrameChars frame = StartFrameChars;
-bool insert_on = false;
-bool scan_pending = false;  // ReadChar owes the scan code of an extended key
-std::uint8_t pending_scan = 0;
-bool break_ended = false;
-ExitHook saved_exit_hook = nullptr;
-
-// Writes go on into the next row and are dropped below the last.
-ScreenCell* CellAt(int row, int column) {
-  long index = static_cast<long>(row - 1) * ScreenWidth + (column - 1);
-  if (index < 0 || index >= long{ScreenWidth} * ScreenHeight) return nullptr;
-  return &screen.Cells[index / ScreenWidth][index % ScreenWidth];
-}
-
-void PutCell(int row, int column, std::uint8_t c, Attr attr) {
-  if (ScreenCell* cell = CellAt(row, column)) *cell = {c, attr};
-}
-
 [[noreturn]] void EndByBreak() {
-  break_ended = true;
+  Display.BreakEnded = true;
   Halt(255);
 }
 
 // A Ctrl-Break typed while BreakCheck is set ends the program at the next
 // ReadChar or Beep, even behind other keys typed before it.
 void EndOnTypedBreak() {
-  if (BreakCheck && terminal->TakeBreak()) EndByBreak();
+  if (Display.BreakCheck && Display.Term->TakeBreak()) EndByBreak();
 }
 
 void FinishScreen() {
-  terminal->Finish(screen, break_ended);
-  InstallExitHook(saved_exit_hook);
+  Display.Term->Finish(Display.Buffer, Display.BreakEnded);
+  InstallExitHook(Display.SavedExitHook);
 }
 
 std::size_t RegionSize(int left, int top, int right, int bottom) {
@@ -60,88 +33,47 @@ std::size_t RegionSize(int left, int top, int right, int bottom) {
 }  // namespace
 
 void InitScreen(Terminal& t) {
-  terminal = &t;
-  screen = ScreenBuffer{};
-  frame = StartFrameChars;
-  CurrentAttr = kStartAttr;
-  AdaptColours = true;
-  BreakCheck = true;
-  insert_on = false;
-  scan_pending = false;
-  break_ended = false;
-  saved_exit_hook = InstallExitHook(FinishScreen);
+  Display = ScreenState{.Term = &t, .SavedExitHook = InstallExitHook(FinishScreen)};
 }
 
-const ScreenBuffer& Screen() { return screen; }
+const ScreenBuffer& Screen() { return Display.Buffer; }
 
 void WriteText(const ShortString& text, int row, int column, Attr attr) {
-  for (std::size_t i = 1; i <= text.Length(); ++i)
-    PutCell(row, column + static_cast<int>(i) - 1, text.At(i), attr);
+  Display.Buffer.WriteText(text, row, column, attr);
 }
 
-void WriteChars(const ShortString& text, int row, int column) {
-  for (std::size_t i = 1; i <= text.Length(); ++i)
-    if (ScreenCell* cell = CellAt(row, column + static_cast<int>(i) - 1)) cell->Char = text.At(i);
-}
+void WriteChars(const ShortString& text, int row, int column) { Display.Buffer.WriteChars(text, row, column); }
 
 void DrawBox(int left, int top, int right, int bottom, Attr frameAttr, Attr headerAttr,
              const ShortString& header) {
-  for (int column = left + 1; column < right; ++column) {
-    PutCell(top, column, frame[4], frameAttr);
-    PutCell(bottom, column, frame[4], frameAttr);
-  }
-  for (int row = top + 1; row < bottom; ++row) {
-    PutCell(row, left, frame[5], frameAttr);
-    PutCell(row, right, frame[5], frameAttr);
-  }
-  PutCell(top, left, frame[0], frameAttr);
-  PutCell(bottom, left, frame[1], frameAttr);
-  PutCell(top, right, frame[2], frameAttr);
-  PutCell(bottom, right, frame[3], frameAttr);
-  if (!header.Empty()) {
-    int width = right - left + 1;
-    ShortString shown = header.Copy(1, static_cast<std::size_t>(std::max(0, width - 2)));
-    WriteText(shown, top, left + (width - static_cast<int>(shown.Length())) / 2, headerAttr);
-  }
+  Display.Buffer.DrawBox(left, top, right, bottom, Display.Frame, frameAttr, headerAttr, header);
 }
 
-void SetFrameChars(const FrameChars& chars) { frame = chars; }
+void SetFrameChars(const FrameChars& chars) { Display.Frame = chars; }
 
 bool SaveRegion(int left, int top, int right, int bottom, bool allocate, std::uint8_t*& buffer) {
   if (allocate) {
     buffer = static_cast<std::uint8_t*>(HeapAlloc(RegionSize(left, top, right, bottom)));
     if (buffer == nullptr) return false;
   }
-  std::uint8_t* out = buffer;
-  for (int row = top; row <= bottom; ++row)
-    for (int column = left; column <= right; ++column) {
-      const ScreenCell* cell = CellAt(row, column);
-      *out++ = cell ? cell->Char : ' ';
-      *out++ = cell ? cell->Attribute : kStartAttr;
-    }
+  Display.Buffer.CopyOut(left, top, right, bottom, buffer);
   return true;
 }
 
 void RestoreRegion(int left, int top, int right, int bottom, bool release, std::uint8_t*& buffer) {
   if (buffer == nullptr) return;
-  const std::uint8_t* in = buffer;
-  for (int row = top; row <= bottom; ++row)
-    for (int column = left; column <= right; ++column, in += 2) PutCell(row, column, in[0], in[1]);
+  Display.Buffer.CopyIn(left, top, right, bottom, buffer);
   if (release) {
     HeapFree(buffer, RegionSize(left, top, right, bottom));
     buffer = nullptr;
   }
 }
 
-void ClearScreen() {
-  for (auto& row : screen.Cells) row.fill({' ', CurrentAttr});
-  screen.CursorRow = 1;
-  screen.CursorColumn = 1;
-}
+void ClearScreen() { Display.Buffer.Clear(Display.CurrentAttr); }
 
-void ResetAttr() { CurrentAttr = kStartAttr; }
+void ResetAttr() { Display.CurrentAttr = NormalAttr; }
 
-Attr AdaptAttr(Attr attr) { return terminal->HasColour() ? attr : MonochromeAttr(attr); }
+Attr AdaptAttr(Attr attr) { return Display.Term->HasColour() ? attr : MonochromeAttr(attr); }
 
 Attr MonochromeAttr(Attr attr) {
   // Monochrome: a lit background is reverse video, anything else the normal
@@ -154,58 +86,60 @@ Attr MonochromeAttr(Attr attr) {
 }
 
 void SetCursorPos(int column, int row) {
-  screen.CursorColumn = column;
-  screen.CursorRow = row;
+  Display.Buffer.CursorColumn = column;
+  Display.Buffer.CursorRow = row;
 }
 
 void SaveCursor(int& position, int& shape) {
-  position = screen.CursorRow * 256 + screen.CursorColumn;
-  shape = static_cast<int>(screen.Shape);
+  position = Display.Buffer.CursorRow * 256 + Display.Buffer.CursorColumn;
+  shape = static_cast<int>(Display.Buffer.Shape);
 }
 
 void RestoreCursor(int position, int shape) {
-  screen.CursorRow = position / 256;
-  screen.CursorColumn = position % 256;
-  screen.Shape = static_cast<CursorShape>(shape);
+  Display.Buffer.CursorRow = position / 256;
+  Display.Buffer.CursorColumn = position % 256;
+  Display.Buffer.Shape = static_cast<CursorShape>(shape);
 }
 
-void CursorNormal() { screen.Shape = CursorShape::Normal; }
-void CursorInsert() { screen.Shape = CursorShape::Insert; }
-void CursorBlock() { screen.Shape = CursorShape::Block; }
-void CursorHidden() { screen.Shape = CursorShape::Hidden; }
+void CursorNormal() { Display.Buffer.Shape = CursorShape::Normal; }
+void CursorInsert() { Display.Buffer.Shape = CursorShape::Insert; }
+void CursorBlock() { Display.Buffer.Shape = CursorShape::Block; }
+void CursorHidden() { Display.Buffer.Shape = CursorShape::Hidden; }
 
 KeyCode ReadKeyStroke() {
-  KeyCode key = terminal->ReadKey(screen);
-  if (key == KeyBreak && BreakCheck) EndByBreak();
-  if (key == KeyIns) insert_on = !insert_on;  // as the PC keyboard toggles it
+  KeyCode key = Display.Term->ReadKey(Display.Buffer);
+  if (key == KeyBreak && Display.BreakCheck) EndByBreak();
+  if (key == KeyIns) Display.InsertOn = !Display.InsertOn;  // as the PC keyboard toggles it
   return key;
 }
 
 std::uint8_t ReadChar() {
   EndOnTypedBreak();
-  if (scan_pending) {
-    scan_pending = false;
-    return pending_scan;
+  if (Display.ScanPending) {
+    Display.ScanPending = false;
+    return Display.PendingScan;
   }
   KeyCode key = ReadKeyStroke();
   if (key == KeyBreak) return 3;
   if (KeyChar(key) == 0) {
-    scan_pending = true;
-    pending_scan = KeyScan(key);
+    Display.ScanPending = true;
+    Display.PendingScan = KeyScan(key);
   }
   return KeyChar(key);
 }
 
-std::uint8_t KeyFlags() { return static_cast<std::uint8_t>((insert_on ? 0x80 : 0) | terminal->LockFlags()); }
+std::uint8_t KeyFlags() {
+  return static_cast<std::uint8_t>((Display.InsertOn ? 0x80 : 0) | Display.Term->LockFlags());
+}
 
 // A Ctrl-Break during a wait ends the program as soon as the wait is over,
 // and the real terminal cuts the wait short for it.
 void DelayMs(unsigned milliseconds) {
-  terminal->Delay(screen, milliseconds, BreakCheck);
+  Display.Term->Delay(Display.Buffer, milliseconds, Display.BreakCheck);
   EndOnTypedBreak();
 }
 
 void Beep() {
   EndOnTypedBreak();
-  terminal->Bell(screen);
+  Display.Term->Bell(Display.Buffer);
 }

@@ -20,23 +20,25 @@
 
 namespace {
 
-volatile std::sig_atomic_t end_signal = 0;
-volatile std::sig_atomic_t resized = 0;
-volatile std::sig_atomic_t stopped = 0;
-volatile std::sig_atomic_t continued = 0;
-int wake_pipe[2] = {-1, -1};
-
-constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
-struct sigaction saved_actions[std::size(kSignals)];
+// What the signal handler records, and the pipe by which it wakes every
+// wait: the only state a handler touches.
+struct SignalFlags {
+  volatile std::sig_atomic_t EndSignal = 0;
+  volatile std::sig_atomic_t Resized = 0;
+  volatile std::sig_atomic_t Stopped = 0;
+  volatile std::sig_atomic_t Continued = 0;
+  int WakePipe[2] = {-1, -1};
+};
+SignalFlags signals;
 
 void OnSignal(int signal) {
   int saved_errno = errno;
-  if (signal == SIGWINCH) resized = 1;
-  else if (signal == SIGTSTP) stopped = 1;
-  else if (signal == SIGCONT) continued = 1;
-  else if (end_signal == 0) end_signal = signal;
+  if (signal == SIGWINCH) signals.Resized = 1;
+  else if (signal == SIGTSTP) signals.Stopped = 1;
+  else if (signal == SIGCONT) signals.Continued = 1;
+  else if (signals.EndSignal == 0) signals.EndSignal = signal;
   char byte = 0;
-  if (wake_pipe[1] >= 0) (void)!write(wake_pipe[1], &byte, 1);
+  if (signals.WakePipe[1] >= 0) (void)!write(signals.WakePipe[1], &byte, 1);
   errno = saved_errno;
 }
 
@@ -101,17 +103,15 @@ TtyTerminal::~TtyTerminal() {
   Close();
 }
 
-int TtyTerminal::EndSignal() { return end_signal; }
+int TtyTerminal::EndSignal() { return signals.EndSignal; }
 
 bool TtyTerminal::Open() {
   if (open_ || tcgetattr(in_, &saved_) != 0) return false;
-  if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) return false;
-  end_signal = 0;
-  resized = 0;
-  stopped = 0;
-  continued = 0;
+  // No handler of ours is in force yet.
+  signals = SignalFlags{};
+  if (pipe2(signals.WakePipe, O_NONBLOCK | O_CLOEXEC) != 0) return false;
   struct sigaction action = OurAction();
-  for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &saved_actions[i]);
+  for (std::size_t i = 0; i < std::size(HandledSignals); ++i) sigaction(HandledSignals[i], &action, &saved_actions_[i]);
   EnterRaw();
   ReadSize();
   open_ = true;
@@ -130,10 +130,10 @@ void TtyTerminal::EnterRaw() {
 
 void TtyTerminal::Close() {
   tcsetattr(in_, TCSADRAIN, &saved_);
-  for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &saved_actions[i], nullptr);
-  close(wake_pipe[0]);
-  close(wake_pipe[1]);
-  wake_pipe[0] = wake_pipe[1] = -1;
+  for (std::size_t i = 0; i < std::size(HandledSignals); ++i) sigaction(HandledSignals[i], &saved_actions_[i], nullptr);
+  close(signals.WakePipe[0]);
+  close(signals.WakePipe[1]);
+  signals.WakePipe[0] = signals.WakePipe[1] = -1;
   open_ = false;
 }
 
@@ -156,20 +156,20 @@ void TtyTerminal::Redraw() {
 
 void TtyTerminal::Service() {
   char drain[64];
-  while (wake_pipe[0] >= 0 && read(wake_pipe[0], drain, sizeof drain) > 0) {
+  while (signals.WakePipe[0] >= 0 && read(signals.WakePipe[0], drain, sizeof drain) > 0) {
   }
-  if (end_signal != 0) Halt(128 + end_signal);
-  if (stopped) {
-    stopped = 0;
+  if (signals.EndSignal != 0) Halt(128 + signals.EndSignal);
+  if (signals.Stopped) {
+    signals.Stopped = 0;
     Suspend();
   }
-  if (continued) {
-    continued = 0;
+  if (signals.Continued) {
+    signals.Continued = 0;
     EnterRaw();
     Redraw();
   }
-  if (resized) {
-    resized = 0;
+  if (signals.Resized) {
+    signals.Resized = 0;
     Redraw();
   }
 }
@@ -185,7 +185,7 @@ void TtyTerminal::Suspend() {
   struct sigaction action = OurAction();
   sigaction(SIGTSTP, &action, nullptr);
   tcgetattr(in_, &saved_);  // the shell may have changed its settings meanwhile
-  continued = 1;
+  signals.Continued = 1;
 }
 
 void TtyTerminal::Show(const ScreenBuffer& screen) {
@@ -222,7 +222,7 @@ void TtyTerminal::ReadInput() {
 }
 
 void TtyTerminal::Wait(int timeoutMs) {
-  pollfd fds[2] = {{in_, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+  pollfd fds[2] = {{in_, POLLIN, 0}, {signals.WakePipe[0], POLLIN, 0}};
   if (poll(fds, 2, timeoutMs) > 0 && fds[0].revents != 0) ReadInput();
 }
 
@@ -284,8 +284,8 @@ std::uint8_t TtyTerminal::LockFlags() {
 
 void TtyTerminal::Finish(const ScreenBuffer& screen, bool breakEnded) {
   if (!open_) return;
-  if (resized) {
-    resized = 0;
+  if (signals.Resized) {
+    signals.Resized = 0;
     Redraw();
   }
   Show(screen);

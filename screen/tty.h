@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <deque>
 #include <string_view>
 
@@ -60,6 +61,9 @@ class TtyTerminal : public Terminal {
   Renderer renderer_;
   KeyDecoder decoder_;
   std::deque<KeyCode> typed_;  // decoded, not yet read
+  // The signals whose handlers Open puts in force, and what was in force before.
+  static constexpr int HandledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
+  struct sigaction saved_actions_[std::size(HandledSignals)];
   termios saved_{};
   bool open_ = false;
   int rows_ = 0, columns_ = 0;  // 0: the size is not known

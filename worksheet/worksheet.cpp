@@ -136,7 +136,7 @@ void ShowCell(Cell& cell) {
     text = cell.ShowDecimals ? FormatNumber("###.##", cell.Value) : ShortString("******");
   }
   cell.DisplayText = text;
-  WriteText(PadRight(text, 6), cell.ScreenRow, cell.ScreenColumn + 2, CurrentAttr);
+  WriteText(PadRight(text, 6), cell.ScreenRow, cell.ScreenColumn + 2, Display.CurrentAttr);
 }
 
 void ClearColumn(int column) {
@@ -147,15 +147,15 @@ void ClearColumn(int column) {
 }
 
 void SwapAttrColours() {
-  int foreground = CurrentAttr & 0x0F;
-  int background = CurrentAttr >> 4;
+  int foreground = Display.CurrentAttr & 0x0F;
+  int background = Display.CurrentAttr >> 4;
   bool bright = foreground > 7;
   bool blinking = background > 7;
   if (bright) foreground -= 8;
   if (blinking) background -= 8;
   if (bright) background += 8;
   if (blinking) foreground += 8;
-  CurrentAttr = static_cast<Attr>(foreground * 16 + background);
+  Display.CurrentAttr = static_cast<Attr>(foreground * 16 + background);
 }
 
 void ShowLockIndicators() {

@@ -203,7 +203,7 @@ TEST(EditLine, ShowsModeByCursorShapeAndRestoresCursorAndBreakCheck) {
     SetCursorPos(40, 20);
     CursorHidden();
     EditLine(kPrompt, kRow, 1, 10, kPromptAttr, kFieldAttr, kControlAttr, escaped, text);
-    breakCheckAfter = BreakCheck;
+    breakCheckAfter = Display.BreakCheck;
     cursorAfter = {Screen().CursorColumn, Screen().Shape};
     rowAfter = Screen().CursorRow;
   });

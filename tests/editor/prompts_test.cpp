@@ -265,7 +265,7 @@ TEST(PromptKey, ShowsOrHidesTheCursorAndRestoresIt) {
       CursorInsert();
       PromptKey("Key?", kKeyRow, 10, kKeyAttr, CharSet().set('Y'), key);
       after = Screen();
-      breakCheckAfter = BreakCheck;
+      breakCheckAfter = Display.BreakCheck;
     });
     const ScreenBuffer& waiting = term.Frames[0];
     EXPECT_EQ(waiting.Shape, hide ? CursorShape::Hidden : CursorShape::Normal);

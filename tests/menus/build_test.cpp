@@ -204,7 +204,7 @@ TEST(MenuTree, PaneKeepsHeaderFrameAndAdaptedColours) {
     ScriptedTerminal term;
     term.Colour = c.ColourTerminal;
     RunOnScreen(term, [&] {
-      AdaptColours = c.Adapt;
+      Display.AdaptColours = c.Adapt;
       CreateMenu({}, nullptr);
       AddPane(1, 1, 0, 0, DoubleFrame, colours, "");
       const MenuPane* framed = BuildingMenu->CurrentPane;

@@ -72,7 +72,7 @@ TEST(ScreenKeys, ReadCharGivesZeroThenTheScanCode) {
   ScriptedTerminal term({KeyUp, CharKey('x'), KeyBreak});
   std::vector<int> chars;
   RunScripted(term, [&] {
-    BreakCheck = false;
+    Display.BreakCheck = false;
     for (int i = 0; i < 4; ++i) chars.push_back(ReadChar());
   });
   EXPECT_EQ(chars, (std::vector<int>{0, 0x48, 'x', 3}));
@@ -114,7 +114,7 @@ TEST(ScreenBreak, BeepWithoutBreakCheckLeavesTheKey) {
   ScriptedTerminal term({KeyBreak});
   KeyCode key = 1;
   int code = RunScripted(term, [&] {
-    BreakCheck = false;
+    Display.BreakCheck = false;
     Beep();
     key = ReadKeyStroke();
   });

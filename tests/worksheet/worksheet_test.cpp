@@ -214,15 +214,15 @@ TEST(ShowCell, ClearColumnShowsZerosAndKeepsTheFormat) {
 TEST(SwapAttrColours, ExchangesColoursKeepingIntensityAndBlink) {
   const std::pair<Attr, Attr> cases[] = {{0x07, 0x70}, {0x70, 0x07}, {0x0F, 0x78}, {0x1F, 0x79}, {0x8F, 0xF8}, {0x00, 0x00}};
   for (auto [from, to] : cases) {
-    CurrentAttr = from;
+    Display.CurrentAttr = from;
     SwapAttrColours();
-    EXPECT_EQ(CurrentAttr, to) << std::hex << int{from};
+    EXPECT_EQ(Display.CurrentAttr, to) << std::hex << int{from};
   }
   for (int attr = 0; attr < 256; ++attr) {
-    CurrentAttr = static_cast<Attr>(attr);
+    Display.CurrentAttr = static_cast<Attr>(attr);
     SwapAttrColours();
     SwapAttrColours();
-    EXPECT_EQ(CurrentAttr, attr);
+    EXPECT_EQ(Display.CurrentAttr, attr);
   }
 }
 
