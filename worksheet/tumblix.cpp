@@ -2,11 +2,12 @@
 
 #include "editor/editor.h"
 #include "menus/menus.h"
+#include "runtime/program.h"
 #include "screen/screen.h"
 #include "worksheet/exit_hook.h"
 #include "worksheet/worksheet.h"
 
-void TumblixMain(Terminal& terminal) {
+void TumblixMain(Terminal& terminal, const LessonOptions& lesson) {
   InitScreen(terminal);
   InitEditor();
   InitMenus();
@@ -14,5 +15,23 @@ void TumblixMain(Terminal& terminal) {
   ClearScreen();
   InstallEndWithMessage();
   DrawWorksheet();
+  StartLesson(lesson);
   CursorLoop();
+}
+
+int TumblixCommand(std::span<const std::string_view> args, std::string& out, std::string& err,
+                   const std::function<Terminal*()>& openTerminal) {
+  CommandLine line = ReadCommandLine(args);
+  switch (line.Action) {
+    case CommandAction::Help: out += UsageText(); return 0;
+    case CommandAction::Version: out += "tumblix " TUMBLIX_VERSION "\n"; return 0;
+    case CommandAction::Refuse: err += line.Error + '\n'; return 2;
+    case CommandAction::Run: break;
+  }
+  Terminal* terminal = openTerminal();
+  if (terminal == nullptr) {
+    err += "tumblix: standard input and output must be a terminal\n";
+    return 1;
+  }
+  return RunProgram([&] { TumblixMain(*terminal, line.Lesson); });
 }

@@ -1,7 +1,23 @@
-// The whole program on a given terminal: start-up in order, then the cursor
-// loop. Runs inside RunProgram, which returns the exit code.
+// The whole program: its command line, then start-up in order and the cursor
+// loop.
 #pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "worksheet/command_line.h"
 
 class Terminal;
 
-void TumblixMain(Terminal& terminal);
+// Start-up and the cursor loop on a given terminal, with the lesson the
+// command line prepared. Runs inside RunProgram, which returns the exit code.
+void TumblixMain(Terminal& terminal, const LessonOptions& lesson = {});
+
+// The program from its command line (args: after the program's name) to its
+// exit code. What it prints goes to out and err. The terminal is asked for
+// only when the command line passes; openTerminal hands back nullptr when
+// there is none.
+int TumblixCommand(std::span<const std::string_view> args, std::string& out, std::string& err,
+                   const std::function<Terminal*()>& openTerminal);

@@ -204,6 +204,27 @@ void DrawWorksheet() {
   ResetAttr();
 }
 
+void StartLesson(const LessonOptions& lesson) {
+  PrintDecimals = lesson.PrintDecimals;
+  PauseAfterCell = lesson.PauseAfterCell;
+  DelayAfterCell = lesson.DelayAfterCell;
+  DelayAmount = lesson.DelayAmount;
+  for (std::size_t i = 0; i < lesson.ColumnA.size(); ++i) Worksheet[0][i].Value = lesson.ColumnA[i];
+  for (auto& column : Worksheet)
+    for (Cell& cell : column) {
+      cell.ShowDecimals = PrintDecimals;
+      ShowCell(cell);
+    }
+  SwapAttrColours();
+  ShowCell(CurrentCell());
+  ResetAttr();
+  if (lesson.EquationBGiven) EquationB = lesson.EquationB;
+  if (lesson.EquationCGiven) EquationC = lesson.EquationC;
+  ShowEquation("B = ", EquationB, 23);
+  ShowEquation("C = ", EquationC, 24);
+  ShowSettingIndicators();
+}
+
 void CursorLoop() {
   for (;;) {
     WriteChars(StatusText, 1, 1);

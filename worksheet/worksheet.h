@@ -7,6 +7,7 @@
 
 #include "runtime/number.h"
 #include "runtime/shortstring.h"
+#include "worksheet/command_line.h"
 
 struct Cell {
   std::int16_t ScreenRow;     // the middle line of the cell's box
@@ -48,4 +49,6 @@ void ShowSettingIndicators();
 // "B = " or "C = " and the equation on its row.
 void ShowEquation(const ShortString& label, const ShortString& equation, int row);
 void DrawWorksheet();
+// Puts the lesson the command line prepared over the start screen.
+void StartLesson(const LessonOptions& lesson);
 [[noreturn]] void CursorLoop();

@@ -1,0 +1,218 @@
+#include "worksheet/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screen/scripted.h"
+#include "support/tumblix_run.h"
+#include "worksheet/tumblix.h"
+#include "worksheet/worksheet.h"
+
+namespace {
+
+struct Outcome {
+  int exitCode = 0;
+  std::string out;
+  std::string err;
+  bool terminalAsked = false;
+};
+
+// The program from its command line; the scripted terminal has no keys, so a
+// run that starts ends at its first key read.
+Outcome RunCommand(const std::vector<std::string_view>& args, ScriptedTerminal& term) {
+  Outcome outcome;
+  outcome.exitCode = TumblixCommand(args, outcome.out, outcome.err, [&]() -> Terminal* {
+    outcome.terminalAsked = true;
+    return &term;
+  });
+  return outcome;
+}
+
+Outcome RunCommand(const std::vector<std::string_view>& args) {
+  ScriptedTerminal term;
+  return RunCommand(args, term);
+}
+
+TEST(CommandLine, RefusedCommandLines) {
+  const std::string eighty(80, '1');
+  const std::string longEquation = "--equation-c=" + eighty;
+  const struct {
+    std::vector<std::string_view> args;
+    std::string what;  // between "tumblix: " and " (see tumblix --help)"
+  } cases[] = {
+      {{"lesson"}, "unexpected argument 'lesson'"},
+      {{"-"}, "unexpected argument '-'"},
+      {{"--", "--pause"}, "unexpected argument '--pause'"},
+      {{"--decimal"}, "unknown option '--decimal'"},  // no abbreviations
+      {{"--Pause"}, "unknown option '--Pause'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"-hV"}, "unknown option '-hV'"},
+      {{"--pause", "--pause"}, "option --pause is given twice"},
+      {{"--delay=5", "--delay", "6"}, "option --delay is given twice"},
+      {{"--pause=yes"}, "option --pause takes no value"},
+      {{"--delay"}, "option --delay needs a value"},
+      {{"--delay="}, "option --delay needs a value"},
+      {{"--equation-b", ""}, "option --equation-b needs a value"},
+      {{"--delay=10000"}, "option --delay: '10000' is not a whole number from 0 to 9999"},
+      {{"--delay=-1"}, "option --delay: '-1' is not a whole number from 0 to 9999"},
+      {{"--delay=+5"}, "option --delay: '+5' is not a whole number from 0 to 9999"},
+      {{"--delay", " 5"}, "option --delay: ' 5' is not a whole number from 0 to 9999"},
+      {{"--delay=1e3"}, "option --delay: '1e3' is not a whole number from 0 to 9999"},
+      {{"--column-a=1,,2"}, "option --column-a: '1,,2' is not one to six whole numbers of 1 to 9 digits, "
+                            "separated by commas"},
+      {{"--column-a=-"}, "option --column-a: '-' is not one to six whole numbers of 1 to 9 digits, "
+                         "separated by commas"},
+      {{"--column-a=+5"}, "option --column-a: '+5' is not one to six whole numbers of 1 to 9 digits, "
+                          "separated by commas"},
+      {{"--column-a=1, 2"}, "option --column-a: '1, 2' is not one to six whole numbers of 1 to 9 digits, "
+                            "separated by commas"},
+      {{"--column-a=1,"}, "option --column-a: '1,' is not one to six whole numbers of 1 to 9 digits, "
+                          "separated by commas"},
+      {{"--column-a=1,2,3,4,5,6,7"}, "option --column-a: '1,2,3,4,5,6,7' is not one to six whole numbers "
+                                     "of 1 to 9 digits, separated by commas"},
+      {{"--column-a=1234567890"}, "option --column-a: '1234567890' is not one to six whole numbers of "
+                                  "1 to 9 digits, separated by commas"},
+      {{"--equation-b=A\t+1"}, "option --equation-b: 'A\\x09+1' holds a character that is not printable ASCII"},
+      {{"--equation-c=\xC3\xA9"}, "option --equation-c: '\\xC3\\xA9' holds a character that is not printable "
+                                  "ASCII"},
+      {{longEquation}, "option --equation-c: '" + eighty + "' is longer than 79 characters"},
+      // The first fault is the one reported.
+      {{"--pause", "stray", "--nope"}, "unexpected argument 'stray'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Outcome outcome = RunCommand(c.args);
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_EQ(outcome.err, "tumblix: " + c.what + " (see tumblix --help)\n");
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_FALSE(outcome.terminalAsked);
+  }
+}
+
+TEST(CommandLine, HelpAndVersionGoBeforeEverythingElse) {
+  const struct {
+    std::vector<std::string_view> args;
+    bool help;
+  } cases[] = {
+      {{"--help"}, true},
+      {{"-h"}, true},
+      {{"--version"}, false},
+      {{"-V"}, false},
+      {{"stray", "--delay=99999", "--help"}, true},
+      {{"--pause", "--pause", "-V"}, false},
+      {{"--version", "--help"}, false},  // the first of the two
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.args.back()));
+    Outcome outcome = RunCommand(c.args);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_FALSE(outcome.terminalAsked);
+    if (c.help)
+      EXPECT_EQ(outcome.out, UsageText());
+    else
+      EXPECT_EQ(outcome.out.rfind("tumblix ", 0), 0u) << outcome.out;
+  }
+}
+
+TEST(CommandLine, HelpHasOneLineForEachOptionWithinTheScreen) {
+  std::string text = UsageText();
+  for (std::string_view option : {"--help", "--version", "--equation-b=TEXT", "--equation-c=TEXT",
+                                  "--column-a=LIST", "--decimals", "--pause", "--delay=MS"})
+    EXPECT_NE(text.find(std::string(" ").append(option).append(" ")), std::string::npos) << option;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(end - start, 79u) << text.substr(start, end - start);
+}
+
+TEST(CommandLine, ValuesAsTaken) {
+  std::vector<std::string_view> args = {"--equation-b", "  2 * a + b  ", "--column-a=007,-12,-0,999999999",
+                                        "--delay", "0050", "--equation-c= ", "--decimals",
+                                        "--pause"};
+  CommandLine line = ReadCommandLine(args);
+  ASSERT_EQ(line.Action, CommandAction::Run) << line.Error;
+  const LessonOptions& lesson = line.Lesson;
+  EXPECT_TRUE(lesson.EquationBGiven);
+  EXPECT_EQ(lesson.EquationB.Str(), "2 * A + B");
+  EXPECT_TRUE(lesson.EquationCGiven);  // blanks only: the empty equation, as the menu takes it
+  EXPECT_EQ(lesson.EquationC.Str(), "");
+  EXPECT_EQ(lesson.ColumnA, (std::vector<Number>{7, -12, 0, 999999999}));
+  EXPECT_FALSE(std::signbit(lesson.ColumnA[2]));
+  EXPECT_TRUE(lesson.DelayAfterCell);
+  EXPECT_EQ(lesson.DelayAmount, 50);
+  EXPECT_TRUE(lesson.PrintDecimals);
+  EXPECT_TRUE(lesson.PauseAfterCell);
+
+  // A value that looks like an option is still the value.
+  std::vector<std::string_view> dashed = {"--column-a", "-5", "--equation-b", "--pause"};
+  CommandLine taken = ReadCommandLine(dashed);
+  ASSERT_EQ(taken.Action, CommandAction::Run) << taken.Error;
+  EXPECT_EQ(taken.Lesson.ColumnA, std::vector<Number>{-5});
+  EXPECT_EQ(taken.Lesson.EquationB.Str(), "--PAUSE");
+  EXPECT_FALSE(taken.Lesson.PauseAfterCell);
+
+  CommandLine none = ReadCommandLine({});
+  EXPECT_EQ(none.Action, CommandAction::Run);
+  EXPECT_FALSE(none.Lesson.EquationBGiven || none.Lesson.EquationCGiven || none.Lesson.PrintDecimals ||
+               none.Lesson.PauseAfterCell || none.Lesson.DelayAfterCell);
+  EXPECT_TRUE(none.Lesson.ColumnA.empty());
+}
+
+std::string Padded(std::string text) { return text.append(80 - text.size(), ' '); }
+
+TEST(CommandLine, ALessonStartsOnTheFirstFrame) {
+  const std::string noIndicator(24, ' ');
+  const std::string fullEquation = "--equation-c=" + std::string(79, '9');
+  const struct {
+    std::vector<std::string_view> args;
+    std::string row2End, row4End;  // from column 56
+    std::string row23, row24;
+    std::vector<std::string> columnA;  // the six cells' texts
+  } cases[] = {
+      {{"--column-a=7,8,9", "--equation-b=a*b", "--equation-c", "  b-a "},
+       noIndicator, noIndicator, "B = A*B", "C = B-A",
+       {"     7", "     8", "     9", "     1", "     1", "     1"}},
+      {{"--decimals", "--delay=250", "--column-a=-0,10000,-99999,1,2,-123456789"},
+       "Decimal Printing Enabled", "Delay Enabled( 250)", "B = 4+A", "C = 3*(B+2)+A",
+       {"    0.", "10000.", "-99999", "    1.", "    2.", "*****."}},
+      {{"--delay", "0", "--equation-b", " ", fullEquation},
+       noIndicator, "Delay Enabled(   0)", "B = ", "C = " + std::string(75, '9'),
+       {"     1", "     1", "     1", "     1", "     1", "     1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row23);
+    ScriptedTerminal term;
+    EXPECT_EQ(RunCommand(c.args, term).exitCode, OutOfKeysExitCode);
+    ASSERT_EQ(term.Frames.size(), 1u);
+    const ScreenBuffer& first = term.Frames[0];
+    EXPECT_EQ(TextAt(first, 2, 56, 24), Padded(c.row2End).substr(0, 24));
+    EXPECT_EQ(TextAt(first, 4, 56, 24), Padded(c.row4End).substr(0, 24));
+    EXPECT_EQ(RowText(first, 23), Padded(c.row23));
+    EXPECT_EQ(RowText(first, 24), Padded(c.row24));
+    for (int row = 1; row <= 6; ++row) EXPECT_EQ(TextAt(first, 3 * row + 2, 14, 6), c.columnA[row - 1]) << row;
+    EXPECT_EQ(first.At(5, 14).Attribute, 0x70);  // A1 still highlighted
+    EXPECT_EQ(first.At(8, 14).Attribute, 0x07);
+  }
+}
+
+TEST(CommandLine, WithoutOptionsTheStartIsUnchanged) {
+  ScriptedTerminal plain;
+  RunTumblix(plain, {});
+  ScriptedTerminal commanded;
+  RunCommand({}, commanded);
+  ASSERT_EQ(commanded.Frames.size(), 1u);
+  EXPECT_EQ(commanded.Frames[0].Cells, plain.Frames[0].Cells);
+  EXPECT_EQ(commanded.Frames[0].Shape, plain.Frames[0].Shape);
+}
+
+TEST(CommandLine, NoTerminalIsOneLineAndExitCodeOne) {
+  std::string out;
+  std::string err;
+  EXPECT_EQ(TumblixCommand({}, out, err, [] { return static_cast<Terminal*>(nullptr); }), 1);
+  EXPECT_EQ(err, "tumblix: standard input and output must be a terminal\n");
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// The command line: every option of the program in one table, read in the
+// GNU way (--name=value or --name value, exact names, -- ends the options).
+// Reading it touches nothing else, so it is tested without a terminal.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/number.h"
+#include "runtime/shortstring.h"
+
+// A lesson prepared on the command line. The start values are the program's
+// own, so an empty command line changes nothing.
+struct LessonOptions {
+  bool EquationBGiven = false;
+  ShortString EquationB;
+  bool EquationCGiven = false;
+  ShortString EquationC;
+  std::vector<Number> ColumnA;  // A1, A2, ...: at most six
+  bool PrintDecimals = false;
+  bool PauseAfterCell = false;
+  bool DelayAfterCell = false;
+  std::int16_t DelayAmount = 1000;
+};
+
+enum class CommandAction { Run, Help, Version, Refuse };
+
+struct CommandLine {
+  CommandAction Action = CommandAction::Run;
+  LessonOptions Lesson;
+  std::string Error;  // for Refuse: the line for standard error, without its newline
+};
+
+// args: the arguments after the program's name.
+CommandLine ReadCommandLine(std::span<const std::string_view> args);
+
+// What --help prints: one line for every option.
+std::string UsageText();
