@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Bytes the program writes to its terminal, and how soon the first frame is
-complete: runs the built binary on a pseudo-terminal of 80 x 25 under
-TERM=xterm-256color and counts every byte it writes, set-up included.
+complete: runs the built binary on a pseudo-terminal of 80 x 25 in each
+colour mode and counts every byte it writes, set-up included.
 
     bench/tty_bytes.py build/tumblix [runs]
 
-Prints the bytes of the first frame, of one move of the highlight from A1 to
-A2 (the Down key) and of the end by Ctrl-C, and the median time from exec to
-the complete first frame over the runs.
+Prints, for each mode, the bytes of the first frame, of one move of the
+highlight from A1 to A2 (the Down key) and of the end by Ctrl-C; then the
+median time from exec to the complete first frame over the runs.
 """
 import fcntl
 import os
@@ -35,11 +35,22 @@ def read_until_quiet(fd, quiet=0.15):
         data, last = data + chunk, time.perf_counter()
 
 
-def run(binary):
+MODES = [
+    ("TERM=xterm (eight colours, bold)", {"TERM": "xterm"}),
+    ("TERM=xterm-256color (256 colours)", {"TERM": "xterm-256color"}),
+    ("COLORTERM=truecolor (direct colour)", {"TERM": "xterm-256color", "COLORTERM": "truecolor"}),
+    ("NO_COLOR=1 (monochrome)", {"TERM": "xterm", "NO_COLOR": "1"}),
+    ("TERM=screen (every blank written)", {"TERM": "screen"}),
+]
+
+
+def run(binary, mode=None):
     master, slave = os.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-    env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8")
-    env.pop("NO_COLOR", None)
+    env = dict(os.environ, LANG="C.UTF-8")
+    for name in ("NO_COLOR", "COLORTERM"):
+        env.pop(name, None)
+    env.update(mode if mode is not None else MODES[1][1])
     actions = [(os.POSIX_SPAWN_DUP2, slave, 0), (os.POSIX_SPAWN_DUP2, slave, 1),
                (os.POSIX_SPAWN_CLOSE, master)]
     start = time.perf_counter()
@@ -58,11 +69,11 @@ def run(binary):
 def main():
     binary = sys.argv[1]
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 20
+    for name, mode in MODES:
+        first, move, end, _, code = run(binary, mode)
+        print(f"{name}: first frame {first} bytes, move A1->A2 {move} bytes,"
+              f" end by Ctrl-C {end} bytes (exit code {code})")
     results = [run(binary) for _ in range(runs)]
-    first, move, end, _, code = results[0]
-    print(f"first frame: {first} bytes")
-    print(f"move A1->A2: {move} bytes")
-    print(f"end by Ctrl-C: {end} bytes (exit code {code})")
     print(f"exec to complete first frame: median {statistics.median(r[3] for r in results):.2f} ms"
           f" over {runs} runs (min {min(r[3] for r in results):.2f} ms)")
 

@@ -24,10 +24,9 @@ void Cheaper(std::string& best, std::string candidate) {
   if (candidate.size() < best.size()) best = std::move(candidate);
 }
 
-// PC colours count blue, green, red; ANSI colours red, green, blue.
-int Ansi(int pc) { return (pc & 2) | (pc & 1) << 2 | (pc & 4) >> 2; }
-int Foreground(Attr a) { return (a & 0x08 ? 90 : 30) + Ansi(a & 7); }
-int Background(Attr a) { return 40 + Ansi(a >> 4 & 7); }
+int Foreground(Attr a) { return a & 0x0F; }
+int Background(Attr a) { return a >> 4 & 7; }
+bool Blinks(Attr a) { return (a & 0x80) != 0; }
 
 // Monochrome: the mapped attribute as reverse, bold and blink; an attribute
 // the display cannot show at all (black on black) as concealed.
@@ -70,29 +69,29 @@ std::string_view Renderer::Glyph(std::uint8_t c) const {
 }
 
 std::string Renderer::AttrChange(Attr attr) const {
-  if (!options_.Colour) {
+  if (options_.Colours == ColourMode::Mono) {
     if (attr_ >= 0 && MonoCodes(static_cast<Attr>(attr_)) == MonoCodes(attr)) return "";
     return "\x1b[" + MonoCodes(attr) + 'm';
   }
   if (attr_ == attr) return "";
+  // With only the eight colours and their bright forms, some palettes show
+  // bright white hardly brighter than light grey: bold makes the intensity
+  // bit plain on every one.
+  auto bold = [&](Attr a) { return options_.Colours == ColourMode::Basic && (a & 0x08) != 0; };
   std::string codes;
-  auto add = [&](int code) {
+  auto add = [&](const std::string& code) {
     if (!codes.empty()) codes += ';';
-    codes += std::to_string(code);
+    codes += code;
   };
-  if (attr_ < 0) {
-    // Whatever the terminal had before goes; every colour is explicit, so a
-    // light-themed terminal shows the PC's black.
-    add(0);
-    add(Foreground(attr));
-    add(Background(attr));
-    if (attr & 0x80) add(5);
-  } else {
-    auto shown = static_cast<Attr>(attr_);
-    if (Foreground(shown) != Foreground(attr)) add(Foreground(attr));
-    if (Background(shown) != Background(attr)) add(Background(attr));
-    if ((shown ^ attr) & 0x80) add(attr & 0x80 ? 5 : 25);
-  }
+  // Whatever the terminal had before goes; every colour is explicit, so a
+  // light-themed terminal shows the PC's black.
+  bool full = attr_ < 0;
+  auto shown = static_cast<Attr>(attr_);
+  if (full) add("0");
+  if (full || Foreground(shown) != Foreground(attr)) add(ForegroundCodes(options_.Colours, Foreground(attr)));
+  if (full || Background(shown) != Background(attr)) add(BackgroundCodes(options_.Colours, Background(attr)));
+  if (full ? bold(attr) : bold(shown) != bold(attr)) add(bold(attr) ? "1" : "22");
+  if (full ? Blinks(attr) : Blinks(shown) != Blinks(attr)) add(Blinks(attr) ? "5" : "25");
   return "\x1b[" + codes + 'm';
 }
 

@@ -8,11 +8,12 @@
 #include <optional>
 #include <string>
 
+#include "screen/palette.h"
 #include "screen/screen.h"
 
 struct RenderOptions {
   bool Utf8 = true;            // else ASCII stand-ins for code page 437
-  bool Colour = true;          // else the monochrome mapping of AdaptAttr
+  ColourMode Colours = ColourMode::Basic;
   bool LinuxConsole = false;   // the console's own cursor shapes instead of DECSCUSR
   bool EraseInColour = true;   // erasing fills with the current background, not the terminal's own
 };

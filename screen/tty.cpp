@@ -67,12 +67,21 @@ bool Utf8Locale() {
   return utf8;
 }
 
-// NO_COLOR (no-color.org), or a terminal known to have no colours.
-bool ColourWanted(std::string_view term) {
+// From the environment alone, as no terminal description is read: NO_COLOR
+// (no-color.org) or a terminal known to have no colours gives none;
+// COLORTERM announces 24-bit colour, a TERM of "...256color" the xterm
+// indices; every other terminal gets the eight colours.
+ColourMode DetectColours(std::string_view term) {
   const char* no_colour = std::getenv("NO_COLOR");
-  if (no_colour != nullptr && *no_colour != '\0') return false;
-  return !(term.empty() || term == "dumb" || term == "vt100" || term == "vt102" || term == "vt220" ||
-           term.ends_with("-m") || term.ends_with("-mono"));
+  if (no_colour != nullptr && *no_colour != '\0') return ColourMode::Mono;
+  if (term.empty() || term == "dumb" || term == "vt100" || term == "vt102" || term == "vt220" ||
+      term.ends_with("-m") || term.ends_with("-mono"))
+    return ColourMode::Mono;
+  const char* colour_term = std::getenv("COLORTERM");
+  std::string_view colours = colour_term ? colour_term : "";
+  if (colours == "truecolor" || colours == "24bit") return ColourMode::Direct;
+  if (term.ends_with("256color")) return ColourMode::Indexed;
+  return ColourMode::Basic;
 }
 
 // screen's terminals erase in the terminal's own background, whatever
@@ -84,7 +93,7 @@ bool ErasesInColour(std::string_view term) {
 RenderOptions DetectOptions(bool console) {
   const char* term_env = std::getenv("TERM");
   std::string_view term = term_env ? term_env : "";
-  return {Utf8Locale(), ColourWanted(term), console || term.starts_with("linux"), ErasesInColour(term)};
+  return {Utf8Locale(), DetectColours(term), console || term.starts_with("linux"), ErasesInColour(term)};
 }
 
 // The cursor goes to column 1 below the screen; in a window of 25 rows the

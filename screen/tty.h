@@ -35,7 +35,7 @@ class TtyTerminal : public Terminal {
   void Delay(const ScreenBuffer& screen, unsigned milliseconds, bool breakEnds) override;
   void Bell(const ScreenBuffer& screen) override;
   std::uint8_t LockFlags() override;
-  bool HasColour() override { return options_.Colour; }
+  bool HasColour() override { return options_.Colours != ColourMode::Mono; }
   void Finish(const ScreenBuffer& screen, bool breakEnded) override;
 
   // The terminating signal that came while the terminal was open, or 0; the

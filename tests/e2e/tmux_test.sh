@@ -73,9 +73,11 @@ wait_for_file() {
   done
   fail "the program did not end"
 }
-highlighted() { [[ "$(row_with_attributes "$1")" == *$'\e[47m     1'* ]]; }
+# The colours are those of TERM=tmux-256color: the xterm indices nearest the
+# PC's (black 16, light grey 248, white 231).
+highlighted() { [[ "$(row_with_attributes "$1")" == *$'\e[38;5;16m\e[48;5;248m     1'* ]]; }
 # The menu entry on row $1 is drawn in the selected colour (bright white).
-selected() { [[ "$(row_with_attributes "$1")" == *$'\e[97m║ '"$2"* ]]; }
+selected() { [[ "$(row_with_attributes "$1")" == *$'\e[38;5;231m║ '"$2"* ]]; }
 # The six characters of the cell in column $2 (1 = A) and row $3 of the
 # captured screen $1.
 cell() {

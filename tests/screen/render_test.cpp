@@ -6,6 +6,7 @@
 #include <string>
 
 #include "screen/cp437.h"
+#include "screen/palette.h"
 #include "screen/render.h"
 
 namespace {
@@ -41,7 +42,7 @@ TEST(Render, WritesEveryBlankWhereErasingIgnoresTheColour) {
   Put(s, 1, 2, 'A', 0x1E);
   Put(s, 25, 80, ' ', 0x70);
   auto whole = [&](char first) {
-    std::string out = std::string(kSetUp) + "\x1b[H" + first + "\x1b[93;44mA\x1b[37;40m" + std::string(78, ' ');
+    std::string out = std::string(kSetUp) + "\x1b[H" + first + "\x1b[93;44;1mA\x1b[37;40;22m" + std::string(78, ' ');
     for (int row = 2; row < 25; ++row) out += "\r\n" + std::string(80, ' ');
     return out + "\r\n" + std::string(79, ' ') + "\x1b[30;47m ";
   };
@@ -54,14 +55,15 @@ TEST(Render, WritesEveryBlankWhereErasingIgnoresTheColour) {
   EXPECT_EQ(r.Frame(s), whole('B'));
 }
 
-// PC colours have red and blue swapped against ANSI; bright is 90-97.
+// PC colours have red and blue swapped against ANSI; bright is 90-97, and
+// bold as well.
 TEST(Render, MapsEveryAttributeToExplicitColours) {
   struct Case {
     Attr attr;
     const char* sgr;
   } cases[] = {{0x01, "\x1b[34m"}, {0x04, "\x1b[31m"}, {0x03, "\x1b[36m"}, {0x06, "\x1b[33m"},
-               {0x0F, "\x1b[97m"}, {0x09, "\x1b[94m"}, {0x08, "\x1b[90m"}, {0x70, "\x1b[30;47m"},
-               {0x1E, "\x1b[93;44m"}, {0x47, "\x1b[41m"}, {0x87, "\x1b[5m"}, {0x07, ""}};
+               {0x0F, "\x1b[97;1m"}, {0x09, "\x1b[94;1m"}, {0x08, "\x1b[90;1m"}, {0x70, "\x1b[30;47m"},
+               {0x1E, "\x1b[93;44;1m"}, {0x47, "\x1b[41m"}, {0x87, "\x1b[5m"}, {0x07, ""}};
   for (const Case& c : cases) {
     Renderer r({});
     ScreenBuffer s = Blank();
@@ -74,7 +76,74 @@ TEST(Render, MapsEveryAttributeToExplicitColours) {
   r.Frame(s);
   Put(s, 1, 1, 'X', 0x8F);
   Put(s, 1, 2, 'Y', 0x0F);
-  EXPECT_EQ(r.Frame(s), "\x1b[H\x1b[97;5mX\x1b[25mY");
+  Put(s, 1, 3, 'Z', 0x07);
+  EXPECT_EQ(r.Frame(s), "\x1b[H\x1b[97;1;5mX\x1b[25mY\x1b[37;22mZ");
+}
+
+// Each attribute set in full (after the terminal's own state) and changed
+// from light grey on black, in every colour mode.
+TEST(Render, ColourModesSendTheirOwnCodes) {
+  struct Case {
+    ColourMode mode;
+    Attr attr;
+    const char* full;
+    const char* change;
+  } cases[] = {
+      {ColourMode::Basic, 0x07, "0;37;40", ""},
+      {ColourMode::Basic, 0x0F, "0;97;40;1", "97;1"},
+      {ColourMode::Basic, 0x70, "0;30;47", "30;47"},
+      {ColourMode::Basic, 0x1F, "0;97;44;1", "97;44;1"},
+      {ColourMode::Indexed, 0x07, "0;38;5;248;48;5;16", ""},
+      {ColourMode::Indexed, 0x0F, "0;38;5;231;48;5;16", "38;5;231"},
+      {ColourMode::Indexed, 0x70, "0;38;5;16;48;5;248", "38;5;16;48;5;248"},
+      {ColourMode::Indexed, 0x1F, "0;38;5;231;48;5;19", "38;5;231;48;5;19"},
+      {ColourMode::Direct, 0x07, "0;38;2;170;170;170;48;2;0;0;0", ""},
+      {ColourMode::Direct, 0x0F, "0;38;2;255;255;255;48;2;0;0;0", "38;2;255;255;255"},
+      {ColourMode::Direct, 0x70, "0;38;2;0;0;0;48;2;170;170;170", "38;2;0;0;0;48;2;170;170;170"},
+      {ColourMode::Direct, 0x1F, "0;38;2;255;255;255;48;2;0;0;170", "38;2;255;255;255;48;2;0;0;170"},
+  };
+  auto sgr = [](const char* codes) { return *codes ? "\x1b[" + std::string(codes) + 'm' : std::string(); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << ", attribute " << std::hex << int{c.attr});
+    Renderer r({.Colours = c.mode});
+    ScreenBuffer s = Blank();
+    // The set-up is the mode's light grey on black, in full.
+    EXPECT_EQ(r.Frame(s), sgr(cases[4 * (int(c.mode) - 1)].full) + "\x1b[2J\x1b[?25l");
+    Put(s, 1, 1, 'X', c.attr);
+    EXPECT_EQ(r.Frame(s), "\x1b[H" + sgr(c.change) + "X");
+    r.Leave(26);
+    Put(s, 1, 1, 'Y', c.attr);
+    EXPECT_EQ(r.Frame(s), "\x1b[H" + sgr(c.full) + "Y\x1b[?25l");
+  }
+}
+
+// The 256-colour table holds, for every VGA colour, an index of 16-255 that
+// no other comes nearer to.
+TEST(Palette, XtermIndicesAreTheNearestFixedColours) {
+  auto distance = [](Rgb a, Rgb b) {
+    auto d = [](int x, int y) { return (x - y) * (x - y); };
+    return d(a.Red, b.Red) + d(a.Green, b.Green) + d(a.Blue, b.Blue);
+  };
+  for (int colour = 0; colour < 16; ++colour) {
+    int index = XtermIndex[colour];
+    ASSERT_GE(index, 16) << colour;
+    for (int other = 16; other < 256; ++other)
+      EXPECT_LE(distance(VgaPalette[colour], XtermColour(index)), distance(VgaPalette[colour], XtermColour(other)))
+          << colour << " is nearer to " << other;
+  }
+  EXPECT_EQ(XtermIndex[7], 248);
+  EXPECT_EQ(XtermIndex[8], 240);
+  EXPECT_EQ(XtermIndex[15], 231);
+  EXPECT_EQ(XtermIndex[1], 19);
+  struct Known {
+    int index;
+    Rgb rgb;
+  } known[] = {{16, {0, 0, 0}}, {21, {0, 0, 255}}, {196, {255, 0, 0}}, {145, {175, 175, 175}}, {232, {8, 8, 8}},
+               {255, {238, 238, 238}}};
+  for (const Known& k : known) {
+    Rgb rgb = XtermColour(k.index);
+    EXPECT_EQ(distance(rgb, k.rgb), 0) << k.index;
+  }
 }
 
 TEST(Render, MonochromeKeepsReverseVideo) {
@@ -84,7 +153,7 @@ TEST(Render, MonochromeKeepsReverseVideo) {
   } cases[] = {{0x70, "\x1b[0;7m"}, {0x1F, "\x1b[0;7m"}, {0x0F, "\x1b[0;1m"},
                {0x8F, "\x1b[0;1;5m"}, {0x00, "\x1b[0;8m"}, {0x02, ""}};
   for (const Case& c : cases) {
-    Renderer r({.Colour = false});
+    Renderer r({.Colours = ColourMode::Mono});
     ScreenBuffer s = Blank();
     EXPECT_EQ(r.Frame(s), "\x1b[0m\x1b[2J\x1b[?25l");
     Put(s, 1, 1, 'X', c.attr);
@@ -189,7 +258,7 @@ TEST(Render, LeavesTheTerminalInItsOwnStateBelowTheScreen) {
   EXPECT_EQ(r.Leave(26), "\x1b[0m\x1b[26H\x1b[0 q\x1b[?25h");
   // Back from a suspend: the attribute is sent again in full.
   r.Invalidate();
-  EXPECT_EQ(r.Frame(s), std::string(kSetUp) + "\x1b[H\x1b[93;44mA\x1b[?25l");
+  EXPECT_EQ(r.Frame(s), std::string(kSetUp) + "\x1b[H\x1b[93;44;1mA\x1b[?25l");
 }
 
 TEST(Render, NoticeSaysTheSizeNeededAndFitsTheWindow) {

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "runtime/program.h"
@@ -15,6 +16,27 @@
 #include "screen/tty.h"
 
 namespace {
+
+// Sets an environment variable (nullptr: unsets it) for the scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    if (old) saved_ = old;
+    had_ = old != nullptr;
+    Set(value);
+  }
+  ~ScopedEnv() { Set(had_ ? saved_.c_str() : nullptr); }
+  void Set(const char* value) {
+    if (value) setenv(name_, value, 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::string saved_;
+  bool had_;
+};
 
 class TtyTest : public testing::Test {
  protected:
@@ -49,6 +71,8 @@ class TtyTest : public testing::Test {
   int master = -1, slave = -1;
   termios before{};
   ScreenBuffer screen;
+  // The terminal the tests expect, whatever runs them.
+  ScopedEnv term{"TERM", "xterm"}, colour_term{"COLORTERM", nullptr}, no_colour{"NO_COLOR", nullptr};
 };
 
 TEST_F(TtyTest, ControlKeysArriveAsKeys) {
@@ -167,23 +191,56 @@ TEST_F(TtyTest, SmallWindowShowsTheNoticeUntilItIsLargeEnough) {
 // screen's terminals erase in their own background, so the blanks are
 // written; every other terminal is cleared in light grey on black.
 TEST_F(TtyTest, WritesTheBlanksOnlyWhereErasingIgnoresTheColour) {
-  const char* term = std::getenv("TERM");
-  const std::string saved = term ? term : "";
   struct Case {
     const char* term;
     bool blanks;
   } cases[] = {{"screen", true}, {"screen.xterm-256color", true}, {"screen-256color", true},
                {"tmux-256color", false}, {"xterm-256color", false}, {"screenfull", false}};
   for (const Case& c : cases) {
-    setenv("TERM", c.term, 1);
+    term.Set(c.term);
     TtyTerminal tty(slave, slave);
     ASSERT_TRUE(tty.Open());
     tty.Delay(screen, 0, false);
     EXPECT_EQ(Output().find(std::string(80, ' ')) != std::string::npos, c.blanks) << c.term;
     tty.Finish(screen, false);
   }
-  if (term) setenv("TERM", saved.c_str(), 1);
-  else unsetenv("TERM");
+}
+
+// The colour mode comes from the environment alone; the first frame's set-up
+// shows which.
+TEST_F(TtyTest, ChoosesTheColourModeFromTheEnvironment) {
+  struct Case {
+    const char* term;
+    const char* colour_term;
+    const char* no_colour;
+    const char* set_up;
+  } cases[] = {
+      {"xterm", nullptr, nullptr, "\x1b[0;37;40m"},
+      {"linux", nullptr, nullptr, "\x1b[0;37;40m"},
+      {"xterm-256color", nullptr, nullptr, "\x1b[0;38;5;248;48;5;16m"},
+      {"tmux-256color", "", nullptr, "\x1b[0;38;5;248;48;5;16m"},
+      {"xterm-256color", "truecolor", nullptr, "\x1b[0;38;2;170;170;170;48;2;0;0;0m"},
+      {"xterm", "24bit", nullptr, "\x1b[0;38;2;170;170;170;48;2;0;0;0m"},
+      {"xterm-256color", "yes", nullptr, "\x1b[0;38;5;248;48;5;16m"},
+      {"xterm-256color", "truecolor", "1", "\x1b[0m"},
+      {"xterm", nullptr, "", "\x1b[0;37;40m"},  // an empty NO_COLOR does not count
+      {"vt100", "truecolor", nullptr, "\x1b[0m"},
+      {"xterm-mono", nullptr, nullptr, "\x1b[0m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.term << " " << (c.colour_term ? c.colour_term : "-") << " "
+                                    << (c.no_colour ? c.no_colour : "-"));
+    term.Set(c.term);
+    colour_term.Set(c.colour_term);
+    no_colour.Set(c.no_colour);
+    TtyTerminal tty(slave, slave);
+    ASSERT_TRUE(tty.Open());
+    EXPECT_EQ(tty.HasColour(), std::string_view(c.set_up) != "\x1b[0m");
+    tty.Delay(screen, 0, false);
+    EXPECT_EQ(Output().substr(0, std::strlen(c.set_up)), c.set_up);
+    tty.Finish(screen, false);
+    Output();
+  }
 }
 
 TEST(Tty, RefusesWhatIsNoTerminal) {
