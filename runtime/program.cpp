@@ -19,6 +19,20 @@ void RunError(int code) {
   throw ProgramEnd{};
 }
 
+int CatchRunError(const std::function<void()>& part) {
+  const int savedCode = Runtime.ExitCode;
+  try {
+    part();
+  } catch (const ProgramEnd&) {
+    if (!Runtime.ErrorAddress) throw;
+    int code = Runtime.ExitCode;
+    Runtime.ExitCode = savedCode;
+    Runtime.ErrorAddress = false;
+    return code;
+  }
+  return 0;
+}
+
 ExitHook InstallExitHook(ExitHook hook) {
   ExitHook previous = Runtime.CurrentHook;
   Runtime.CurrentHook = hook;

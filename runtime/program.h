@@ -22,11 +22,16 @@ struct RuntimeState {
 };
 extern RuntimeState Runtime;
 
-// Thrown by Halt and RunError; caught only by RunProgram.
+// Thrown by Halt and RunError; caught only by RunProgram and CatchRunError.
 struct ProgramEnd {};
 
 [[noreturn]] void Halt(int code);
 [[noreturn]] void RunError(int code);
+
+// Runs part; a run-time error in it ends only the part. Hands back the
+// error's number (0 when part ran to its end), the end state as it was
+// before. Every other end of the program, Halt among them, goes on.
+int CatchRunError(const std::function<void()>& part);
 
 // Makes hook the current exit hook and hands back the one it replaces. A hook
 // that replaced another puts it back in force, so the earlier ones run after.

@@ -106,6 +106,11 @@ std::string_view TakePause(std::string_view, CommandLine& line) {
   return {};
 }
 
+std::string_view TakeAgain(std::string_view, CommandLine& line) {
+  line.Lesson.ComputeAgain = true;
+  return {};
+}
+
 constexpr OptionRow Options[] = {
     {"help", 'h', "", "show this help and exit", TakeHelp},
     {"version", 'V', "", "show the version and exit", TakeVersion},
@@ -115,6 +120,7 @@ constexpr OptionRow Options[] = {
     {"decimals", 0, "", "start with numbers printed with decimal points", TakeDecimals},
     {"pause", 0, "", "start with a wait for a key after each computed cell", TakePause},
     {"delay", 0, "MS", "start with a wait of MS (0 to 9999) ms after each cell", TakeDelay},
+    {"again", 0, "", "go on with the worksheet after Compute and its faults", TakeAgain},
 };
 
 const OptionRow* FindLong(std::string_view name) {

@@ -24,6 +24,7 @@ struct LessonOptions {
   bool PauseAfterCell = false;
   bool DelayAfterCell = false;
   std::int16_t DelayAmount = 1000;
+  bool ComputeAgain = false;
 };
 
 enum class CommandAction { Run, Help, Version, Refuse };

@@ -70,10 +70,39 @@ void SetPause() {
   Halt(0);
 }
 
+// Waits for any key with text on row 25 and the cursor after it; Ctrl-Break
+// still ends the program.
+void WaitOnQuestionRow(const ShortString& text) {
+  int position = 0;
+  int shape = 0;
+  SaveCursor(position, shape);
+  WriteText(text, 25, 1, 0x07);
+  SetCursorPos(static_cast<int>(text.Length()) + 1, 25);
+  CursorNormal();
+  ReadKeyStroke();
+  RestoreCursor(position, shape);
+  ClearQuestionRow();
+}
+
+// Compute for a run that goes on: an arithmetic fault stops the computation,
+// keeping the cells done before it, and says what went wrong.
+void ComputeAndGoOn() {
+  switch (int fault = CatchRunError(ComputeAll)) {
+    case 0: WaitOnQuestionRow("Press any key to go on."); break;
+    case 200: WaitOnQuestionRow("Division by zero. Press any key to go on."); break;
+    case 205: WaitOnQuestionRow("A number grew too large to compute. Press any key to go on."); break;
+    case 207: WaitOnQuestionRow("A power of a number of 0 or less cannot be computed. Press any key to go on."); break;
+    default: RunError(fault);  // no arithmetic fault: it ends the program as ever
+  }
+}
+
 // Carries out the command of a chosen entry; true for "eXit this menu".
 bool CarryOut(std::int32_t code) {
   switch (code) {
-    case 2: ComputeAndStop();
+    case 2:
+      if (!ComputeAgain) ComputeAndStop();
+      ComputeAndGoOn();
+      return true;  // straight back to the worksheet
     case 4: EnterEquation("Enter the equation: B =", EquationB, "B = ", 23); break;
     case 5: EnterEquation("Enter the equation: C =", EquationC, "C = ", 24); break;
     case 7: return true;

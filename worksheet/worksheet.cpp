@@ -17,6 +17,7 @@ bool PrintDecimals;
 bool DelayAfterCell;
 std::int16_t DelayAmount;
 bool PauseAfterCell;
+bool ComputeAgain;
 
 namespace {
 
@@ -100,6 +101,7 @@ void InitWorksheet() {
   DelayAfterCell = false;
   DelayAmount = 1000;
   PauseAfterCell = false;
+  ComputeAgain = false;
   // The heap, and the menu tree with it, is handed back at every end of the
   // program, so each run builds its own tree again.
   CommandMenuTree = nullptr;
@@ -209,6 +211,7 @@ void StartLesson(const LessonOptions& lesson) {
   PauseAfterCell = lesson.PauseAfterCell;
   DelayAfterCell = lesson.DelayAfterCell;
   DelayAmount = lesson.DelayAmount;
+  ComputeAgain = lesson.ComputeAgain;
   for (std::size_t i = 0; i < lesson.ColumnA.size(); ++i) Worksheet[0][i].Value = lesson.ColumnA[i];
   for (auto& column : Worksheet)
     for (Cell& cell : column) {

@@ -33,6 +33,8 @@ extern bool DelayAfterCell;
 extern std::int16_t DelayAmount;  // milliseconds, 0..9999
 extern bool PauseAfterCell;
 inline constexpr bool SampleEquations = true;
+// Compute goes back to the worksheet instead of ending the run.
+extern bool ComputeAgain;
 
 inline constexpr char StatusText[] = "Enter a slash (\"/\") to obtain menu.";
 

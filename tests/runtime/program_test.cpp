@@ -159,4 +159,29 @@ TEST_F(ExitHookTest, HaltInsideTheBodySkipsTheRest) {
   EXPECT_FALSE(after);
 }
 
+TEST_F(ExitHookTest, CatchRunErrorEndsOnlyThePartAtARunTimeError) {
+  const struct {
+    std::function<void()> part;
+    int caught;    // what CatchRunError hands back
+    int exitCode;  // of the whole program
+  } cases[] = {
+      {[] {}, 0, 4},
+      {[] { NumDiv(1, 0); }, 200, 4},
+      {[] { NumMul(MaxNumber, 2); }, 205, 4},
+      {[] { Halt(9); }, -1, 9},  // an ordinary end is not caught
+  };
+  for (const auto& c : cases) {
+    int caught = -1;
+    EXPECT_EQ(Run([&] {
+                Runtime.ExitCode = 4;  // the end state before the part is kept
+                caught = CatchRunError(c.part);
+                EXPECT_FALSE(Runtime.ErrorAddress);
+                Halt(Runtime.ExitCode);
+              }),
+              c.exitCode);
+    EXPECT_EQ(caught, c.caught);
+    EXPECT_EQ(Report, "");
+  }
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 // Last) for the test to look at.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/program.h"
@@ -15,4 +17,21 @@
 inline int RunTumblix(ScriptedTerminal& term, const std::vector<KeyCode>& keys) {
   term.AddKeys(keys);
   return RunProgram([&] { TumblixMain(term); });
+}
+
+struct CommandRun {
+  int ExitCode = 0;
+  std::string Out;  // what the program printed on standard output
+  std::string Err;  // and on standard error, the run-time error report aside
+  bool TerminalAsked = false;
+};
+
+// The program from its command line on term, with the keys term holds.
+inline CommandRun RunTumblixCommand(const std::vector<std::string_view>& args, ScriptedTerminal& term) {
+  CommandRun run;
+  run.ExitCode = TumblixCommand(args, run.Out, run.Err, [&]() -> Terminal* {
+    run.TerminalAsked = true;
+    return &term;
+  });
+  return run;
 }

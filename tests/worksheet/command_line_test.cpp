@@ -13,27 +13,9 @@
 
 namespace {
 
-struct Outcome {
-  int exitCode = 0;
-  std::string out;
-  std::string err;
-  bool terminalAsked = false;
-};
-
-// The program from its command line; the scripted terminal has no keys, so a
-// run that starts ends at its first key read.
-Outcome RunCommand(const std::vector<std::string_view>& args, ScriptedTerminal& term) {
-  Outcome outcome;
-  outcome.exitCode = TumblixCommand(args, outcome.out, outcome.err, [&]() -> Terminal* {
-    outcome.terminalAsked = true;
-    return &term;
-  });
-  return outcome;
-}
-
-Outcome RunCommand(const std::vector<std::string_view>& args) {
-  ScriptedTerminal term;
-  return RunCommand(args, term);
+CommandRun RunCommand(const std::vector<std::string_view>& args) {
+  ScriptedTerminal term;  // no keys: a run that starts ends at its first key read
+  return RunTumblixCommand(args, term);
 }
 
 TEST(CommandLine, RefusedCommandLines) {
@@ -84,11 +66,11 @@ TEST(CommandLine, RefusedCommandLines) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Outcome outcome = RunCommand(c.args);
-    EXPECT_EQ(outcome.exitCode, 2);
-    EXPECT_EQ(outcome.err, "tumblix: " + c.what + " (see tumblix --help)\n");
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_FALSE(outcome.terminalAsked);
+    CommandRun outcome = RunCommand(c.args);
+    EXPECT_EQ(outcome.ExitCode, 2);
+    EXPECT_EQ(outcome.Err, "tumblix: " + c.what + " (see tumblix --help)\n");
+    EXPECT_EQ(outcome.Out, "");
+    EXPECT_FALSE(outcome.TerminalAsked);
   }
 }
 
@@ -107,21 +89,21 @@ TEST(CommandLine, HelpAndVersionGoBeforeEverythingElse) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.args.back()));
-    Outcome outcome = RunCommand(c.args);
-    EXPECT_EQ(outcome.exitCode, 0);
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_FALSE(outcome.terminalAsked);
+    CommandRun outcome = RunCommand(c.args);
+    EXPECT_EQ(outcome.ExitCode, 0);
+    EXPECT_EQ(outcome.Err, "");
+    EXPECT_FALSE(outcome.TerminalAsked);
     if (c.help)
-      EXPECT_EQ(outcome.out, UsageText());
+      EXPECT_EQ(outcome.Out, UsageText());
     else
-      EXPECT_EQ(outcome.out.rfind("tumblix ", 0), 0u) << outcome.out;
+      EXPECT_EQ(outcome.Out.rfind("tumblix ", 0), 0u) << outcome.Out;
   }
 }
 
 TEST(CommandLine, HelpHasOneLineForEachOptionWithinTheScreen) {
   std::string text = UsageText();
   for (std::string_view option : {"--help", "--version", "--equation-b=TEXT", "--equation-c=TEXT",
-                                  "--column-a=LIST", "--decimals", "--pause", "--delay=MS"})
+                                  "--column-a=LIST", "--decimals", "--pause", "--delay=MS", "--again"})
     EXPECT_NE(text.find(std::string(" ").append(option).append(" ")), std::string::npos) << option;
   std::size_t start = 0;
   for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
@@ -130,7 +112,7 @@ TEST(CommandLine, HelpHasOneLineForEachOptionWithinTheScreen) {
 
 TEST(CommandLine, ValuesAsTaken) {
   std::vector<std::string_view> args = {"--equation-b", "  2 * a + b  ", "--column-a=007,-12,-0,999999999",
-                                        "--delay", "0050", "--equation-c= ", "--decimals",
+                                        "--delay", "0050", "--equation-c= ", "--again", "--decimals",
                                         "--pause"};
   CommandLine line = ReadCommandLine(args);
   ASSERT_EQ(line.Action, CommandAction::Run) << line.Error;
@@ -145,6 +127,7 @@ TEST(CommandLine, ValuesAsTaken) {
   EXPECT_EQ(lesson.DelayAmount, 50);
   EXPECT_TRUE(lesson.PrintDecimals);
   EXPECT_TRUE(lesson.PauseAfterCell);
+  EXPECT_TRUE(lesson.ComputeAgain);
 
   // A value that looks like an option is still the value.
   std::vector<std::string_view> dashed = {"--column-a", "-5", "--equation-b", "--pause"};
@@ -157,7 +140,7 @@ TEST(CommandLine, ValuesAsTaken) {
   CommandLine none = ReadCommandLine({});
   EXPECT_EQ(none.Action, CommandAction::Run);
   EXPECT_FALSE(none.Lesson.EquationBGiven || none.Lesson.EquationCGiven || none.Lesson.PrintDecimals ||
-               none.Lesson.PauseAfterCell || none.Lesson.DelayAfterCell);
+               none.Lesson.PauseAfterCell || none.Lesson.DelayAfterCell || none.Lesson.ComputeAgain);
   EXPECT_TRUE(none.Lesson.ColumnA.empty());
 }
 
@@ -185,7 +168,7 @@ TEST(CommandLine, ALessonStartsOnTheFirstFrame) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row23);
     ScriptedTerminal term;
-    EXPECT_EQ(RunCommand(c.args, term).exitCode, OutOfKeysExitCode);
+    EXPECT_EQ(RunTumblixCommand(c.args, term).ExitCode, OutOfKeysExitCode);
     ASSERT_EQ(term.Frames.size(), 1u);
     const ScreenBuffer& first = term.Frames[0];
     EXPECT_EQ(TextAt(first, 2, 56, 24), Padded(c.row2End).substr(0, 24));
@@ -202,7 +185,7 @@ TEST(CommandLine, WithoutOptionsTheStartIsUnchanged) {
   ScriptedTerminal plain;
   RunTumblix(plain, {});
   ScriptedTerminal commanded;
-  RunCommand({}, commanded);
+  RunTumblixCommand({}, commanded);
   ASSERT_EQ(commanded.Frames.size(), 1u);
   EXPECT_EQ(commanded.Frames[0].Cells, plain.Frames[0].Cells);
   EXPECT_EQ(commanded.Frames[0].Shape, plain.Frames[0].Shape);
