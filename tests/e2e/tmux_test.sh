@@ -20,13 +20,20 @@ trap 'tm kill-server 2> /dev/null; rm -rf "$work"' EXIT
 # program ends, so its last screen can still be read.
 printf 'set -g status off\nset -g remain-on-exit on\nset -g escape-time 0\n' > "$work/tmux.conf"
 
+# The command line of the case, after the program's name.
+args=()
+[ "$case_name" = lesson_again ] &&
+  args=(--column-a=1,2,3 --equation-b='7*a' --equation-c='7*(a+6)' --delay=20 --again)
+quoted_args=""
+[ ${#args[@]} -gt 0 ] && quoted_args=$(printf '%q ' "${args[@]}")
+
 # The program between two readings of the terminal's settings, with its pid
 # and its exit status left in files.
 cat > "$work/run.sh" << SCRIPT
 #!/bin/sh
 cd "$work"
 stty -g > before
-sh -c 'echo \$\$ > pid; exec "\$0"' "$binary"
+sh -c 'echo \$\$ > pid; exec "\$0" "\$@"' "$binary" $quoted_args
 echo \$? > code
 stty -g > after
 SCRIPT
@@ -75,7 +82,8 @@ wait_for_file() {
 }
 # The colours are those of TERM=tmux-256color: the xterm indices nearest the
 # PC's (black 16, light grey 248, white 231).
-highlighted() { [[ "$(row_with_attributes "$1")" == *$'\e[38;5;16m\e[48;5;248m     1'* ]]; }
+# The cell text on row $1 ($2, or a 1) is drawn highlighted.
+highlighted() { [[ "$(row_with_attributes "$1")" == *$'\e[38;5;16m\e[48;5;248m'"${2:-     1}"* ]]; }
 # The menu entry on row $1 is drawn in the selected colour (bright white).
 selected() { [[ "$(row_with_attributes "$1")" == *$'\e[38;5;231m║ '"$2"* ]]; }
 # The six characters of the cell in column $2 (1 = A) and row $3 of the
@@ -267,6 +275,34 @@ PANE
     wait_for_row 5 "      1   │       7 │       1 │       1 │"
     diff -u <(sed '5s/│       1 │       1 │       1 │$/│       7 │       1 │       1 │/' "$here/start_screen.txt"
               printf '\n%.0s' 1 2 3 4 5) <(screen) || fail "the worksheet did not come back as it was"
+    ;;
+  lesson_again)
+    # The lesson of the command line, in force from the first screen.
+    wait_for_row 4 "          ╒═════════╒═════════╒═════════╕              Delay Enabled(  20)"
+    [ "$(sed -n 23,24p <<< "$(screen)")" = $'B = 7*A\nC = 7*(A+6)' ] || fail "the equation rows differ"
+    for r in 1 2 3; do
+      [ "$(cell "$(screen)" 1 $r)" = "     $r" ] || fail "A$r is not $r"
+    done
+    # Computed twice, with A1 changed between; each time the worksheet
+    # comes back after a key.
+    for a1 in 1 9; do
+      [ "$a1" = 9 ] && tm send-keys -t e2e 9 Enter
+      tm send-keys -t e2e / c
+      wait_for_row 25 "Press any key to go on."
+      [ "$(cursor)" = 23,24 ] || fail "the cursor is at $(cursor), not after the message"
+      shot=$(screen)
+      [ "$(cell "$shot" 2 1)" = "$(printf '%6s' $((7 * a1)))" ] || fail "B1 is '$(cell "$shot" 2 1)'"
+      [ "$(cell "$shot" 3 1)" = "$(printf '%6s' $((7 * (a1 + 6))))" ] || fail "C1 is '$(cell "$shot" 3 1)'"
+      [ "$(cell "$shot" 3 3)" = "    63" ] || fail "C3 is '$(cell "$shot" 3 3)'"
+      tm send-keys -t e2e Space
+      wait_for_row 25 ""
+      wait_for_row 1 "Enter a slash (\"/\") to obtain menu.                                         A1"
+      highlighted 5 "     $a1" || fail "A1 is not highlighted"
+    done
+    tm send-keys -t e2e / s
+    ended_with 0
+    # tmux's note on the dead pane may scroll it by a row: look for the row.
+    screen | grep -qF "      1   │       9 │      63 │     105 │" || fail "Stop did not leave the worksheet as it stood"
     ;;
   *) fail "no case $case_name" ;;
 esac
