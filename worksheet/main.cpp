@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,9 +15,12 @@ int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
   std::string out;
   std::string err;
-  TtyTerminal tty;
+  // Made only for a command line that passed: a refused one leaves the
+  // terminal untouched.
+  std::optional<TtyTerminal> tty;
   int code = TumblixCommand(args, out, err, [&]() -> Terminal* {
-    return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && tty.Open() ? &tty : nullptr;
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
+    return tty.emplace().Open() ? &*tty : nullptr;
   });
   std::fputs(err.c_str(), stderr);
   // --help and --version into a full disk or a closed pipe say so.
