@@ -29,7 +29,8 @@ constexpr std::size_t MaxCellDigits = 9;
 // are refused rather than guessed at.
 std::string_view TakeEquation(std::string_view value, bool& given, ShortString& equation) {
   std::size_t first = value.find_first_not_of(' ');
-  value = first == std::string_view::npos ? std::string_view() : value.substr(first, value.find_last_not_of(' ') - first + 1);
+  if (first == std::string_view::npos) first = value.size();
+  value = value.substr(first, value.find_last_not_of(' ') + 1 - first);
   if (std::any_of(value.begin(), value.end(), [](char c) { return c < ' ' || c > '~'; }))
     return "holds a character that is not printable ASCII";
   if (value.size() > EquationWidth) return "is longer than 79 characters";
