@@ -52,6 +52,44 @@ constexpr char kConsoleOwnShape[] = "\x1b[?0c";
 
 }  // namespace
 
+int FirstShownRow(const ScreenBuffer& screen, int windowRows) {
+  if (windowRows != MinWindowRows) return 1;
+  if (screen.CursorRow == ScreenHeight && screen.Shape != CursorShape::Hidden) return 2;
+  for (int column = 1; column <= ScreenWidth; ++column)
+    if (!(screen.At(ScreenHeight, column) == ScreenCell{})) return 2;
+  return 1;
+}
+
+void Renderer::SetWindowRows(int rows) {
+  if (rows == window_rows_) return;
+  window_rows_ = rows;
+  Invalidate();
+}
+
+// The window shows the other 24 rows by scrolling one row, so the 23 rows
+// both views share are not sent again. The row scrolled in is blank in the
+// current background, where the terminal erases in it (a blank looks the same
+// whatever its foreground); else drawn whole.
+std::string Renderer::Scroll(int first) {
+  if (first == first_) return "";
+  std::string out;
+  int revealed;
+  if (first > first_) {
+    out = Cup(MinWindowRows, 1) + '\n';
+    revealed = row_ = ScreenHeight;
+  } else {
+    out = "\x1b[H\x1bM";
+    revealed = row_ = 1;
+  }
+  column_ = 1;
+  first_ = first;
+  if (options_.EraseInColour && options_.Colours != ColourMode::Mono && attr_ >= 0)
+    shown_.Cells[revealed - 1].fill({' ', static_cast<Attr>((attr_ & 0x70) | 0x07)});
+  else
+    stale_row_ = revealed;
+  return out;
+}
+
 void Renderer::Invalidate() {
   valid_ = false;
   row_ = column_ = 0;
@@ -98,6 +136,7 @@ std::string Renderer::AttrChange(Attr attr) const {
 // Writing the cells again moves as well, where they already show in the
 // current attribute; it is given up once it costs more than any move.
 std::optional<std::string> Renderer::Rewrite(const ScreenBuffer& screen, int row, int from, int to) const {
+  if (row == stale_row_) return std::nullopt;
   std::string text;
   for (int column = from; column < to; ++column) {
     const ScreenCell& cell = screen.At(row, column);
@@ -129,11 +168,11 @@ std::string Renderer::Along(const ScreenBuffer& screen, int row, int from, int t
 }
 
 std::string Renderer::MoveTo(const ScreenBuffer& screen, int row, int column) const {
-  std::string best = Cup(row, column);
+  std::string best = Cup(row - RowOffset(), column);
   if (row_ == 0) return best;
   std::string vertical;
   if (row != row_) {
-    vertical = Csi(row, 'd');
+    vertical = Csi(row - RowOffset(), 'd');
     if (row > row_) {
       Cheaper(vertical, Csi(row - row_, 'B'));
       Cheaper(vertical, std::string(row - row_, '\n'));
@@ -154,17 +193,22 @@ std::string Renderer::Frame(const ScreenBuffer& screen) {
   // Clearing in light grey on black leaves every blank cell drawn, where the
   // terminal erases in that colour; elsewhere every cell is written once.
   bool every_cell = !valid_ && !options_.EraseInColour;
+  int first = FirstShownRow(screen, window_rows_);
   if (!valid_) {
-    out += AttrChange(NormalAttr);
-    attr_ = NormalAttr;
+    out += AttrChange(0x07);
+    attr_ = 0x07;
     out += "\x1b[2J";
-    for (auto& row : shown_.Cells) row.fill({' ', NormalAttr});
+    for (auto& row : shown_.Cells) row.fill({' ', 0x07});
     valid_ = true;
+    first_ = first;
+  } else {
+    out += Scroll(first);
   }
-  for (int row = 1; row <= ScreenHeight; ++row)
+  const int last = first_ + ShownRows() - 1;
+  for (int row = first_; row <= last; ++row)
     for (int column = 1; column <= ScreenWidth; ++column) {
       const ScreenCell& cell = screen.At(row, column);
-      if (!every_cell && shown_.At(row, column) == cell) continue;
+      if (!every_cell && row != stale_row_ && shown_.At(row, column) == cell) continue;
       if (row != row_ || column != column_) {
         out += MoveTo(screen, row, column);
         row_ = row;
@@ -175,9 +219,10 @@ std::string Renderer::Frame(const ScreenBuffer& screen) {
       shown_.Cells[row - 1][column - 1] = cell;
       column_ = column < ScreenWidth ? column + 1 : 0;
     }
+  stale_row_ = 0;
   // A cursor off the screen is not shown, whatever its shape.
-  bool visible = screen.Shape != CursorShape::Hidden && screen.CursorRow >= 1 &&
-                 screen.CursorRow <= ScreenHeight && screen.CursorColumn >= 1 &&
+  bool visible = screen.Shape != CursorShape::Hidden && screen.CursorRow >= first_ &&
+                 screen.CursorRow <= last && screen.CursorColumn >= 1 &&
                  screen.CursorColumn <= ScreenWidth;
   if (!visible) {
     if (visible_ != 0) out += kHideCursor;
@@ -201,7 +246,7 @@ std::string Renderer::Leave(int row) {
   std::string out = "\x1b[0m" + Cup(row, 1);
   out += options_.LinuxConsole ? kConsoleOwnShape : kDecOwnShape;
   out += kShowCursor;
-  row_ = row <= ScreenHeight ? row : 0;
+  row_ = row <= ShownRows() ? row + RowOffset() : 0;
   column_ = 1;
   attr_ = -1;
   shape_ = -1;
@@ -209,10 +254,11 @@ std::string Renderer::Leave(int row) {
   return out;
 }
 
-std::string Renderer::Notice(int rows, int columns) {
+std::string Renderer::Notice(int rows, int columns, bool canQuit) {
   std::string text = "Tumblix needs a window of at least " + std::to_string(ScreenWidth) + " x " +
-                     std::to_string(ScreenHeight) + "; this one is " + std::to_string(columns) +
-                     " x " + std::to_string(rows) + ".";
+                     std::to_string(MinWindowRows) + "; this one is " + std::to_string(columns) +
+                     " x " + std::to_string(rows) + ". Make the window larger" +
+                     (canQuit ? ", or press q to quit." : " to go on.");
   const std::size_t width = static_cast<std::size_t>(std::max(columns, 1));
   std::string out = "\x1b[0m\x1b[H\x1b[2J";
   std::string line;

@@ -11,6 +11,14 @@
 #include "screen/palette.h"
 #include "screen/screen.h"
 
+// A window one row short of the screen still shows it, 24 rows at a time.
+inline constexpr int MinWindowRows = ScreenHeight - 1;
+
+// The first screen row a window of windowRows shows: 1, or in a window of
+// MinWindowRows 2 while row 25 is in use (anything but blanks in the start
+// attribute there, or the cursor shown on it).
+int FirstShownRow(const ScreenBuffer& screen, int windowRows);
+
 struct RenderOptions {
   bool Utf8 = true;            // else ASCII stand-ins for code page 437
   ColourMode Colours = ColourMode::Basic;
@@ -28,16 +36,23 @@ class Renderer {
   std::string Frame(const ScreenBuffer& screen);
   // Forget what the terminal shows (after a resize, a resume or a notice).
   void Invalidate();
+  // The rows of the window (0: not known, taken as enough); a window of
+  // MinWindowRows shows rows 1-24 or 2-25 of the screen.
+  void SetWindowRows(int rows);
+  // Screen row r shows on row r - RowOffset() of the window: 0 or 1.
+  int RowOffset() const { return first_ - 1; }
   // The terminal's own attributes, cursor shape and visibility again, with
   // the cursor at column 1 of row (which may lie below the screen).
   std::string Leave(int row);
   // The notice of a window too small to hold the screen, its words wrapped
-  // to the window's width.
-  std::string Notice(int rows, int columns);
+  // to the window's width; it offers q to quit while nothing would be lost.
+  std::string Notice(int rows, int columns, bool canQuit);
   // The rows the last notice took.
   int NoticeRows() const { return notice_rows_; }
 
  private:
+  int ShownRows() const { return window_rows_ == MinWindowRows ? MinWindowRows : ScreenHeight; }
+  std::string Scroll(int first);
   std::string MoveTo(const ScreenBuffer& screen, int row, int column) const;
   std::string Along(const ScreenBuffer& screen, int row, int from, int to) const;
   std::optional<std::string> Rewrite(const ScreenBuffer& screen, int row, int from, int to) const;
@@ -53,4 +68,8 @@ class Renderer {
   int visible_ = -1;
   int shape_ = -1;
   int notice_rows_ = 0;
+  int window_rows_ = 0;
+  int first_ = 1;       // the first screen row shown
+  int stale_row_ = 0;   // a row scrolled in that must be drawn whole
+
 };

@@ -154,7 +154,8 @@ void TtyTerminal::ReadSize() {
   } else {
     rows_ = columns_ = 0;
   }
-  too_small_ = rows_ > 0 && (rows_ < ScreenHeight || columns_ < ScreenWidth);
+  too_small_ = rows_ > 0 && (rows_ < MinWindowRows || columns_ < ScreenWidth);
+  renderer_.SetWindowRows(rows_);
 }
 
 void TtyTerminal::Redraw() {
@@ -200,8 +201,9 @@ void TtyTerminal::Suspend() {
 void TtyTerminal::Show(const ScreenBuffer& screen) {
   if (!too_small_) {
     Write(renderer_.Frame(screen));
+    screen_shown_ = true;
   } else if (!notice_shown_) {
-    Write(renderer_.Notice(rows_, columns_));
+    Write(renderer_.Notice(rows_, columns_, !screen_shown_));
     notice_shown_ = true;
   }
 }
@@ -244,8 +246,11 @@ KeyCode TtyTerminal::ReadKey(const ScreenBuffer& screen) {
       KeyCode key = typed_.front();
       typed_.pop_front();
       // Keys typed while the screen cannot be seen are not taken, except
-      // the one that ends the program.
+      // the one that ends the program; before it was ever seen, q or Esc
+      // leaves it, as nothing is lost yet.
       if (!too_small_ || key == KeyBreak) return key;
+      std::uint8_t c = key & 0xFF;
+      if (!screen_shown_ && (c == 'q' || c == 'Q' || key == KeyEsc)) Halt(0);
     }
     auto deadline = decoder_.Deadline();
     Wait(deadline ? static_cast<int>(std::max<std::int64_t>(0, *deadline - NowMs())) : -1);

@@ -38,6 +38,10 @@ class TtyTerminal : public Terminal {
   bool HasColour() override { return options_.Colours != ColourMode::Mono; }
   void Finish(const ScreenBuffer& screen, bool breakEnded) override;
 
+  // Screen row r shows on row r - RowOffset() of the window (0 or 1: a
+  // window of 24 rows shows rows 2-25 while row 25 is in use).
+  int RowOffset() const { return renderer_.RowOffset(); }
+
   // The terminating signal that came while the terminal was open, or 0; the
   // program should end by it once the run is over.
   static int EndSignal();
@@ -69,4 +73,5 @@ class TtyTerminal : public Terminal {
   int rows_ = 0, columns_ = 0;  // 0: the size is not known
   bool too_small_ = false;
   bool notice_shown_ = false;
+  bool screen_shown_ = false;  // once the screen was shown, a key in the notice could lose work
 };

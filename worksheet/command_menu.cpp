@@ -64,7 +64,7 @@ void SetPause() {
   WriteChars(ProductBanner, 24, 1);
   bool escaped = false;
   EquationC.Clear();
-  EditLine("Demo version of TUMBLIX stops. To rerun, type TUMBLIX at DOS prompt.", 25, 1, 79, 7, 7, 7,
+  EditLine("Demo version of TUMBLIX stops. To rerun, type tumblix at the shell prompt.", 25, 1, 79, 7, 7, 7,
            escaped, EquationC);
   ClearScreen();
   Halt(0);

@@ -174,11 +174,11 @@ void ShowSettingIndicators() {
   WriteChars(DelayAfterCell ? "Delay Enabled(" + FormatNumber("####", DelayAmount) + ')' : PadRight("", 24), 4, 56);
 }
 
-// Blanks to 79 characters; a longer equation is cut there instead of running
-// on over the start of the row below.
+// The whole row: blanks to its end, and a longer equation cut there instead
+// of running on over the start of the row below.
 void ShowEquation(const ShortString& label, const ShortString& equation, int row) {
-  ShortString text = PadRight(label + equation, 79);
-  text.Truncate(79);
+  ShortString text = PadRight(label + equation, ScreenWidth);
+  text.Truncate(ScreenWidth);
   WriteChars(text, row, 1);
 }
 

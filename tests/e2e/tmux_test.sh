@@ -101,10 +101,13 @@ ended_with() {
   cmp -s "$work/before" "$work/after" || fail "stty -g changed: $(cat "$work/before") -> $(cat "$work/after")"
 }
 
-rows=25
-[ "$case_name" = small_window ] && rows=24
-tm -u new-session -d -s e2e -x 80 -y "$rows" "env LANG=C.UTF-8 TERM=tmux-256color sh $work/run.sh"
-if [ "$rows" = 25 ]; then
+columns=80 rows=25
+case $case_name in
+  journey_24) rows=24 ;;
+  small_window*) columns=60 rows=20 ;;
+esac
+tm -u new-session -d -s e2e -x "$columns" -y "$rows" "env LANG=C.UTF-8 TERM=tmux-256color sh $work/run.sh"
+if [ "$columns" = 80 ]; then
   wait_for 'Enter a slash ("/") to obtain menu.'
 fi
 
@@ -250,26 +253,69 @@ PANE
 
     # The closing screen: cleared, the banner and the message as the prompt
     # of an empty field, the cursor right after it.
-    wait_for_row 25 "Demo version of TUMBLIX stops. To rerun, type TUMBLIX at DOS prompt."
+    wait_for_row 25 "Demo version of TUMBLIX stops. To rerun, type tumblix at the shell prompt."
     [[ "$(row 24)" == TUMBLIX*/* ]] || fail "row 24 is not the banner"
     [ -z "$(screen | sed -n 1,23p | tr -d ' \n')" ] || fail "the closing screen is not cleared"
-    [ "$(cursor)" = 68,24 ] || fail "the cursor is at $(cursor), not after the message"
+    [ "$(cursor)" = 74,24 ] || fail "the cursor is at $(cursor), not after the message"
     tm send-keys -t e2e Enter
     ended_with 0
     # tmux writes its own note on the pane once the program is gone.
     [ -z "$(screen | grep -v '^Pane is dead' | tr -d ' \n')" ] || fail "the screen is not cleared at the end"
     ;;
+  journey_24)
+    # A window of 24 rows: rows 1-24 of the screen, or rows 2-25 (one up)
+    # while row 25 holds a prompt.
+    wait_for_row 24 "C = 3*(B+2)+A"
+    highlighted 5 || fail "A1 is not highlighted"
+    tm send-keys -t e2e /
+    wait_for_row 1 "Tumblix demo does calculations and then exits."
+    tm send-keys -t e2e Down Down Enter
+    wait_for_row 24 "Enter the equation: B ="
+    [ "$(row 23)" = "C = 3*(B+2)+A" ] || fail "the view is not rows 2-25 at the prompt"
+    [ "$(cursor)" = 23,23 ] || fail "the cursor is at $(cursor), not at the field"
+    tm send-keys -t e2e -l '2*a'
+    tm send-keys -t e2e Enter
+    wait_for_row 23 "B = 2*A"
+    wait_for_row 24 "C = 3*(B+2)+A"
+    wait_for_row 1 "Create a new equation for computing column B."
+
+    # A setting asked on row 25, then the menu again in rows 1-24.
+    tm send-keys -t e2e Down Down Enter
+    wait_for_row 1 "Should Tumblix print numbers with decimal points?"
+    tm send-keys -t e2e Enter
+    wait_for_row 24 "Do you want Tumblix to print numbers with decimal points? [N]"
+    tm send-keys -t e2e y
+    wait_for_row 24 "C = 3*(B+2)+A"
+    [[ "$(row 2)" == *"Printing Enabled" ]] || fail "no decimals indicator beside the menu"
+
+    tm send-keys -t e2e Up Up Up Up
+    wait_for_row 1 "Tumblix demo does calculations and then exits."
+    tm send-keys -t e2e Enter
+    wait_for_row 24 "Demo version of TUMBLIX stops. To rerun, type tumblix at the shell prompt."
+    [[ "$(row 23)" == TUMBLIX*/* ]] || fail "row 24 of the screen is not the banner"
+    [ "$(cursor)" = 74,23 ] || fail "the cursor is at $(cursor), not after the message"
+    tm send-keys -t e2e Enter
+    ended_with 0
+    [ -z "$(screen | grep -v '^Pane is dead' | tr -d ' \n')" ] || fail "the screen is not cleared at the end"
+    ;;
   small_window)
-    wait_for "Tumblix needs a window of at least 80 x 25; this one is 80 x 24."
-    tm resize-window -t e2e -x 80 -y 25
+    # Too small from the start: the notice offers q; other keys do nothing.
+    wait_for "Tumblix needs a window of at least 80 x 24; this one is 60 x"
+    wait_for "20. Make the window larger, or press q to quit."
+    tm send-keys -t e2e x
+    tm resize-window -t e2e -x 80 -y 24
     wait_for 'Enter a slash ("/") to obtain menu.'
-    diff -u "$here/start_screen.txt" <(screen) || fail "the worksheet did not come back"
+    diff -u <(sed 25d "$here/start_screen.txt") <(screen) || fail "the worksheet did not come in 80 x 24"
     highlighted 5 || fail "A1 is not highlighted"
     tm send-keys -t e2e 7
     wait_for_row 5 "      1   │       7 │       1 │       1 │"
+    # Once the worksheet was seen, the notice keeps every key from it.
     tm resize-window -t e2e -x 79 -y 25
-    wait_for "Tumblix needs a window of at least 80 x 25; this one is 79 x 25."
-    [ -z "$(screen | grep -vF 'Tumblix needs a window' | tr -d ' \n')" ] || fail "the worksheet shows beside the notice"
+    wait_for "Tumblix needs a window of at least 80 x 24; this one is 79 x 25."
+    wait_for "larger to go on."
+    [ -z "$(screen | grep -vF -e 'Tumblix needs a window' -e 'larger to go on' | tr -d ' \n')" ] ||
+      fail "the worksheet shows beside the notice"
+    tm send-keys -t e2e q Escape 8
     # A larger window gets the whole worksheet again, as it was, at the top left.
     tm resize-window -t e2e -x 100 -y 30
     wait_for_row 5 "      1   │       7 │       1 │       1 │"
@@ -303,6 +349,11 @@ PANE
     ended_with 0
     # tmux's note on the dead pane may scroll it by a row: look for the row.
     screen | grep -qF "      1   │       9 │      63 │     105 │" || fail "Stop did not leave the worksheet as it stood"
+    ;;
+  small_window_quit)
+    wait_for "press q to quit."
+    tm send-keys -t e2e q
+    ended_with 0
     ;;
   *) fail "no case $case_name" ;;
 esac

@@ -51,7 +51,7 @@ TEST(Render, WritesEveryBlankWhereErasingIgnoresTheColour) {
   EXPECT_EQ(r.Frame(s), "\x1b[H\x1b[37;40mB");  // then only what changes
   r.Invalidate();
   EXPECT_EQ(r.Frame(s), whole('B'));
-  r.Notice(24, 80);
+  r.Notice(23, 80, true);
   EXPECT_EQ(r.Frame(s), whole('B'));
 }
 
@@ -263,17 +263,98 @@ TEST(Render, LeavesTheTerminalInItsOwnStateBelowTheScreen) {
 
 TEST(Render, NoticeSaysTheSizeNeededAndFitsTheWindow) {
   Renderer r({});
-  EXPECT_EQ(r.Notice(24, 80),
-            "\x1b[0m\x1b[H\x1b[2JTumblix needs a window of at least 80 x 25; this one is 80 x 24.");
+  EXPECT_EQ(r.Notice(23, 80, true),
+            "\x1b[0m\x1b[H\x1b[2JTumblix needs a window of at least 80 x 24; this one is 80 x 23. Make the window"
+            "\r\nlarger, or press q to quit.");
   // A narrow window gets it on several rows, every word whole.
-  EXPECT_EQ(r.Notice(30, 20),
-            "\x1b[0m\x1b[H\x1b[2JTumblix needs a\r\nwindow of at least\r\n80 x 25; this one is\r\n20 x 30.");
-  EXPECT_EQ(r.NoticeRows(), 4);
+  EXPECT_EQ(r.Notice(30, 20, false),
+            "\x1b[0m\x1b[H\x1b[2JTumblix needs a\r\nwindow of at least\r\n80 x 24; this one is\r\n20 x 30. Make the"
+            "\r\nwindow larger to go\r\non.");
+  EXPECT_EQ(r.NoticeRows(), 6);
   // A window too low for all of it keeps the first rows.
-  EXPECT_EQ(r.Notice(2, 20), "\x1b[0m\x1b[H\x1b[2JTumblix needs a\r\nwindow of at least");
+  EXPECT_EQ(r.Notice(2, 20, false), "\x1b[0m\x1b[H\x1b[2JTumblix needs a\r\nwindow of at least");
   EXPECT_EQ(r.NoticeRows(), 2);
   // The screen after a notice is drawn whole again.
   EXPECT_EQ(r.Frame(Blank()), std::string(kSetUp) + "\x1b[?25l");
+}
+
+// A window of 24 rows shows rows 1-24, or 2-25 while row 25 is in use; it
+// changes between them by scrolling one row, and sends only the row that
+// comes into view.
+class RenderView : public testing::Test {
+ protected:
+  void SetUp() override {
+    renderer.SetWindowRows(24);
+    Put(screen, 1, 1, 'T');
+    Put(screen, 24, 1, 'C');
+    Put(screen, 25, 1, 'Q', 0x0F);
+  }
+  Renderer renderer{{}};
+  ScreenBuffer screen = Blank();
+};
+
+TEST_F(RenderView, ShowsRowTwentyFiveOnlyWhileItIsInUse) {
+  Put(screen, 25, 1, ' ');
+  EXPECT_EQ(renderer.Frame(screen), std::string(kSetUp) + "\x1b[HT\x1b[24HC\x1b[?25l");
+  EXPECT_EQ(renderer.RowOffset(), 0);
+  // Something on row 25: up one row, then only row 25 is drawn.
+  Put(screen, 25, 1, 'Q', 0x0F);
+  EXPECT_EQ(renderer.Frame(screen), "\x1b[24H\n\x1b[97;1mQ");
+  EXPECT_EQ(renderer.RowOffset(), 1);
+  Put(screen, 2, 2, 'x');  // screen row 2 is the window's row 1
+  EXPECT_EQ(renderer.Frame(screen), "\x1b[d\x1b[37;22mx");
+  // Blank in another attribute still counts as in use.
+  Put(screen, 25, 1, ' ', 0x70);
+  EXPECT_EQ(renderer.Frame(screen), "\x1b[24H\x1b[30;47m ");
+  // Row 25 blank again: down one row, row 1 drawn; it came in in light grey
+  // (the terminal erases in the current colour), so all of it.
+  Put(screen, 25, 1, ' ');
+  EXPECT_EQ(renderer.Frame(screen), "\x1b[H\x1bM\x1b[37;40mT" + std::string(79, ' '));
+  // Where it comes in black, only what is not blank.
+  Put(screen, 25, 1, 'Q', 0x0F);
+  renderer.Frame(screen);
+  Put(screen, 25, 1, ' ');
+  EXPECT_EQ(renderer.Frame(screen), "\x1b[H\x1bM\x1b[37;22mT");
+  EXPECT_EQ(renderer.RowOffset(), 0);
+}
+
+TEST_F(RenderView, TheCursorOnRowTwentyFiveShowsIt) {
+  Put(screen, 25, 1, ' ');
+  renderer.Frame(screen);
+  screen.CursorRow = 25;
+  screen.CursorColumn = 24;
+  screen.Shape = CursorShape::Normal;
+  EXPECT_EQ(renderer.Frame(screen), "\x1b[24H\n\x1b[24G\x1b[3 q\x1b[?25h");
+  // The cursor on row 1 while row 25 is in use is out of the view.
+  Put(screen, 25, 1, 'Q');
+  screen.CursorRow = 1;
+  EXPECT_EQ(renderer.Frame(screen), "\rQ\x1b[?25l");
+  // The first frame after a resize shows the view row 25 asks for.
+  renderer.SetWindowRows(24);
+  renderer.Invalidate();
+  EXPECT_EQ(renderer.Frame(screen), std::string(kSetUp) + "\x1b[23HC\r\nQ");
+  // A window of 25 rows or more shows them all.
+  renderer.SetWindowRows(25);
+  EXPECT_EQ(renderer.Frame(screen), std::string(kSetUp) + "\x1b[HT\x1b[24HC\r\nQ\x1b[;24H\x1b[?25h");
+  EXPECT_EQ(renderer.RowOffset(), 0);
+  // A hidden cursor on row 25 does not count.
+  renderer.SetWindowRows(24);
+  Put(screen, 25, 1, ' ');
+  screen.CursorRow = 25;
+  screen.Shape = CursorShape::Hidden;
+  renderer.Frame(screen);
+  EXPECT_EQ(renderer.RowOffset(), 0);
+}
+
+// Where erasing leaves the terminal's own background, the row scrolled in
+// is written whole.
+TEST(Render, ViewScrollsInAWholeRowWhereErasingIgnoresTheColour) {
+  Renderer r({.EraseInColour = false});
+  r.SetWindowRows(24);
+  ScreenBuffer s = Blank();
+  r.Frame(s);
+  Put(s, 25, 3, 'Q');
+  EXPECT_EQ(r.Frame(s), "\x1b[24H\n  Q" + std::string(77, ' '));
 }
 
 }  // namespace

@@ -174,18 +174,77 @@ TEST_F(TtyTest, EndsWithCodeOneWhenTheTerminalHangsUp) {
   tty.Finish(screen, false);
 }
 
-TEST_F(TtyTest, SmallWindowShowsTheNoticeUntilItIsLargeEnough) {
+// Started in a window too small, the notice offers q, and q or Esc ends the
+// program at once; Ctrl-C ends it as everywhere. Other keys are dropped.
+TEST_F(TtyTest, FirstNoticeLetsQOrEscQuit) {
+  struct Case {
+    const char* key;
+    int code;
+  } cases[] = {{"q", 0}, {"Q", 0}, {"\x1b", 0}, {"\x03", 255}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.key));
+    Resize(23, 80);
+    TtyTerminal tty(slave, slave);
+    ASSERT_TRUE(tty.Open());
+    Type("x5\r");
+    Type(c.key);
+    int code = RunProgram([&] {
+      InitScreen(tty);
+      ReadChar();
+    });
+    EXPECT_EQ(code, c.code);
+    std::string out = Output();
+    EXPECT_NE(out.find("at least 80 x 24; this one is 80 x 23. Make the window\r\nlarger, or press q to quit."),
+              std::string::npos)
+        << testing::PrintToString(out);
+    EXPECT_EQ(out.find("37;40m"), std::string::npos);  // the screen never showed
+  }
+}
+
+// Once the screen was seen, a window made too small keeps every key but
+// Ctrl-C from it until it is large enough again.
+TEST_F(TtyTest, LaterNoticeDropsEveryKeyButCtrlC) {
   TtyTerminal tty(slave, slave);
   ASSERT_TRUE(tty.Open());
+  Type("a");
+  EXPECT_EQ(tty.ReadKey(screen), 0x1E61);
+  Resize(20, 80);
+  Type("q\x1b");
+  tty.Delay(screen, 60, false);  // a lone Esc times out meanwhile
+  Type("\x03");
+  EXPECT_EQ(tty.ReadKey(screen), KeyBreak);
+  EXPECT_NE(Output().find("this one is 80 x 20. Make the window\r\nlarger to go on."),
+            std::string::npos);
   Resize(24, 80);
-  Type("x\x03");
-  EXPECT_EQ(tty.ReadKey(screen), KeyBreak);  // keys typed unseen are not taken
-  EXPECT_NE(Output().find("at least 80 x 25; this one is 80 x 24."), std::string::npos);
-  Resize(25, 80);
   Type("y");
   EXPECT_EQ(tty.ReadKey(screen), 0x1579);
   EXPECT_NE(Output().find("\x1b[0;37;40m\x1b[2J"), std::string::npos);
   tty.Finish(screen, false);
+}
+
+// A window of 24 rows shows rows 2-25 while row 25 is in use; resized to 25
+// rows it shows them all, and back at 24 the view again.
+TEST_F(TtyTest, ResizeBetweenTwentyFourAndTwentyFiveRowsRedrawsTheRightRows) {
+  screen.Shape = CursorShape::Hidden;
+  screen.Cells[0][0] = {'T', 0x07};
+  screen.Cells[24][0] = {'Q', 0x07};
+  TtyTerminal tty(slave, slave);
+  Resize(24, 80);
+  ASSERT_TRUE(tty.Open());
+  const std::string set_up = "\x1b[0;37;40m\x1b[2J";
+  tty.Delay(screen, 0, false);
+  EXPECT_EQ(Output(), set_up + "\x1b[24HQ\x1b[?25l");
+  EXPECT_EQ(tty.RowOffset(), 1);
+  Resize(25, 80);
+  tty.Delay(screen, 0, false);
+  EXPECT_EQ(Output(), set_up + "\x1b[HT\x1b[25HQ");
+  EXPECT_EQ(tty.RowOffset(), 0);
+  Resize(24, 80);
+  tty.Delay(screen, 0, false);
+  EXPECT_EQ(Output(), set_up + "\x1b[24HQ");
+  tty.Finish(screen, false);
+  // Left at the start of the window's last row, as in a window of 25.
+  EXPECT_EQ(Output(), "\x1b[0m\x1b[26H\x1b[0 q\x1b[?25h");
 }
 
 // screen's terminals erase in their own background, so the blanks are

@@ -162,7 +162,7 @@ TEST(CommandLine, ALessonStartsOnTheFirstFrame) {
        "Decimal Printing Enabled", "Delay Enabled( 250)", "B = 4+A", "C = 3*(B+2)+A",
        {"    0.", "10000.", "-99999", "    1.", "    2.", "*****."}},
       {{"--delay", "0", "--equation-b", " ", fullEquation},
-       noIndicator, "Delay Enabled(   0)", "B = ", "C = " + std::string(75, '9'),
+       noIndicator, "Delay Enabled(   0)", "B = ", "C = " + std::string(76, '9'),
        {"     1", "     1", "     1", "     1", "     1", "     1"}},
   };
   for (const auto& c : cases) {

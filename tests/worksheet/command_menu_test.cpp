@@ -7,6 +7,7 @@
 
 #include "runtime/heap.h"
 #include "screen/keys.h"
+#include "screen/render.h"
 #include "support/tumblix_run.h"
 #include "worksheet/worksheet.h"
 
@@ -88,7 +89,7 @@ TEST(CommandMenu, SelectLetters) {
   const Case cases[] = {
       {Keys("b"), 25, 1, "Enter the equation: B ="},
       {KeyList{KeyDown, KeyDown, KeyDown, KeyEnter}, 25, 1, "Enter the equation: C ="},
-      {Keys("C"), 25, 1, "Demo version of TUMBLIX stops. To rerun, type TUMBLIX at DOS prompt."},
+      {Keys("C"), 25, 1, "Demo version of TUMBLIX stops. To rerun, type tumblix at the shell prompt."},
       {Keys("t"), 10, 50, "Print Decimals?"},
       {Keys("tp"), 25, 1, "Do you want Tumblix to print numbers with decimal points? [N] "},
       {Keys("TD"), 25, 1, "Should Tumblix to delay a few seconds after each cell computation? [N] "},
@@ -192,16 +193,30 @@ TEST(CommandMenu, EquationsAreUpperCasedAndTrimmed) {
   EXPECT_EQ(term.Last.At(6, 43).Attribute, 0x0F);  // Enter C= equation stays selected
 }
 
-// A full field of 79 characters: its row shows what fits in 79 columns and
-// leaves the C row alone, and nothing of the field stays on row 25.
+// An equation row shows "B = " and what fits of the equation in the row's 80
+// columns, leaves the C row alone, and nothing of the field stays on row 25.
 TEST(CommandMenu, LongEquationKeepsToItsRow) {
+  for (std::size_t length : {76, 79}) {
+    SCOPED_TRACE(length);
+    ScriptedTerminal term;
+    const std::string equation = std::string(length - 1, '7') + "8";
+    RunTumblix(term, Open + Keys("b" + equation + "\r"));
+    EXPECT_EQ(EquationB.Str(), equation);
+    EXPECT_EQ(RowText(term.Last, 23), "B = " + equation.substr(0, 76));
+    EXPECT_EQ(TextAt(term.Last, 24, 1, 13), "C = 3*(B+2)+A");
+    EXPECT_EQ(RowText(term.Last, 25), Padded("", 80));
+  }
+}
+
+// In a window of 24 rows the view follows row 25: rows 1-24 at the
+// worksheet and in the menu, rows 2-25 while the equation is typed, rows
+// 1-24 again once it is taken.
+TEST(CommandMenu, TwentyFourRowViewShowsTheEquationPrompt) {
   ScriptedTerminal term;
-  const std::string equation(79, '7');
-  RunTumblix(term, Open + Keys("b" + equation + "\r"));
-  EXPECT_EQ(EquationB.Str(), equation);
-  EXPECT_EQ(RowText(term.Last, 23), "B = " + equation.substr(0, 75) + " ");
-  EXPECT_EQ(TextAt(term.Last, 24, 1, 13), "C = 3*(B+2)+A");
-  EXPECT_EQ(RowText(term.Last, 25), Padded("", 80));
+  RunTumblix(term, Open + Keys("b4\r"));
+  std::vector<int> first;
+  for (const ScreenBuffer& frame : term.Frames) first.push_back(FirstShownRow(frame, MinWindowRows));
+  EXPECT_EQ(first, (std::vector<int>{1, 1, 2, 2, 1}));
 }
 
 TEST(CommandMenu, EmptyEquationLeavesItsColumnAlone) {
@@ -322,7 +337,9 @@ TEST(CommandMenu, ComputeEndsTheDemonstration) {
   for (int row = 1; row <= 23; ++row) EXPECT_EQ(RowText(closing, row), Padded("", 80)) << row;
   EXPECT_EQ(RowText(closing, 24), Padded(ProductBanner, 80));
   EXPECT_EQ(RowText(closing, 25),
-            Padded("Demo version of TUMBLIX stops. To rerun, type TUMBLIX at DOS prompt.", 80));
+            Padded("Demo version of TUMBLIX stops. To rerun, type tumblix at the shell prompt.", 80));
+  EXPECT_EQ(closing.CursorRow, 25);
+  EXPECT_EQ(closing.CursorColumn, 75);  // the field right after the message
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(RowText(term.Last, row), Padded("", 80)) << row;
 }
 
