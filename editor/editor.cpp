@@ -4,17 +4,11 @@
 #include <string_view>
 
 #include "editor/prompts.h"
+#include "runtime/scoped.h"
 #include "screen/keys.h"
 #include "textfmt/textfmt.h"
 
-bool EditUpperCase = false;
-bool EditCursorAtEnd = false;
-bool EditTrimBlanks = true;
-bool EditInsertMode = true;
-std::uint8_t EditShowWidth = 0;
-bool EditFirstKeyClears = true;
-
-KeyMapFunction KeyMap = DefaultKeyMap;
+EditorState Editor;
 
 namespace {
 
@@ -24,7 +18,7 @@ constexpr std::uint8_t kBlank = ' ';
 // case before anything looks at it.
 KeyCode ReadEditKey() {
   KeyCode key = ReadKeyStroke();
-  if (EditUpperCase) key = static_cast<KeyCode>((key & 0xFF00) | UpCase(KeyChar(key)));
+  if (Editor.EditUpperCase) key = static_cast<KeyCode>((key & 0xFF00) | UpCase(KeyChar(key)));
   return key;
 }
 
@@ -105,29 +99,18 @@ EditCommand DefaultKeyMap(KeyCode key) {
   }
 }
 
-void InitEditor() {
-  EditUpperCase = false;
-  EditCursorAtEnd = false;
-  EditTrimBlanks = true;
-  EditInsertMode = true;
-  EditShowWidth = 0;
-  EditFirstKeyClears = true;
-  PromptEcho = true;
-  PromptHideCursor = false;
-  KeyMap = DefaultKeyMap;
-}
+void InitEditor() { Editor = EditorState{}; }
 
 void EditLine(const ShortString& prompt, int row, int column, int maxLength, Attr promptAttr,
               Attr fieldAttr, Attr controlAttr, bool& escaped, ShortString& text) {
   maxLength = std::clamp(maxLength, 0, 255);
-  const int w = EditShowWidth != 0 && EditShowWidth < maxLength ? EditShowWidth : maxLength;
+  const int w = Editor.EditShowWidth != 0 && Editor.EditShowWidth < maxLength ? Editor.EditShowWidth : maxLength;
   const int fieldStart = column + static_cast<int>(prompt.Length());
 
   int savedPosition = 0;
   int savedShape = 0;
   SaveCursor(savedPosition, savedShape);
-  const bool savedBreakCheck = Display.BreakCheck;
-  Display.BreakCheck = false;  // Ctrl-Break cancels the edit instead of ending the program
+  ScopedValue breakCheck(Display.BreakCheck, false);  // Ctrl-Break cancels the edit instead of ending the program
   escaped = false;
   int scroll = 0;
 
@@ -136,10 +119,10 @@ void EditLine(const ShortString& prompt, int row, int column, int maxLength, Att
   ShortString start = text;
   start.Truncate(static_cast<std::size_t>(maxLength));
   ShortString work = start;
-  auto cursorAtStart = [&] { return EditCursorAtEnd ? static_cast<int>(work.Length()) + 1 : 1; };
+  auto cursorAtStart = [&] { return Editor.EditCursorAtEnd ? static_cast<int>(work.Length()) + 1 : 1; };
   int cursor = cursorAtStart();
 
-  bool insert = EditInsertMode;
+  bool insert = Editor.EditInsertMode;
   ShowCursorShape(insert);
   bool firstKey = true;
   bool done = false;
@@ -151,7 +134,7 @@ void EditLine(const ShortString& prompt, int row, int column, int maxLength, Att
     SetCursorPos(fieldStart + cursor - 1 - scroll, row);
 
     KeyCode key = ReadEditKey();
-    EditCommand command = KeyMap(key);
+    EditCommand command = Editor.KeyMap(key);
     if (command == CmdLiteral) {
       if (controlAttr == fieldAttr) {
         command = CmdNone;  // a control character could not be told from the text
@@ -164,7 +147,7 @@ void EditLine(const ShortString& prompt, int row, int column, int maxLength, Att
     }
     if (firstKey) {
       firstKey = false;
-      if (EditFirstKeyClears && command == CmdChar) {
+      if (Editor.EditFirstKeyClears && command == CmdChar) {
         work.Clear();
         cursor = 1;
       }
@@ -269,12 +252,10 @@ void EditLine(const ShortString& prompt, int row, int column, int maxLength, Att
   AdjustScroll(cursor, w, scroll);
   DrawField(work, row, fieldStart, w, scroll, fieldAttr, controlAttr);
 
-  if (EditTrimBlanks) {
+  if (Editor.EditTrimBlanks) {
     while (!work.Empty() && work.First() == kBlank) work.Delete(1, 1);
     while (!work.Empty() && work.Last() == kBlank) work.Truncate(work.Length() - 1);
   }
   text = work;
-
-  Display.BreakCheck = savedBreakCheck;
   RestoreCursor(savedPosition, savedShape);
 }

@@ -29,20 +29,26 @@ enum : EditCommand {
   CmdToggleInsert = 18,
 };
 
-// Options, read afresh by every edit.
-extern bool EditUpperCase;
-extern bool EditCursorAtEnd;
-extern bool EditTrimBlanks;
-extern bool EditInsertMode;
-extern std::uint8_t EditShowWidth;
-extern bool EditFirstKeyClears;
-
 // The replaceable key map; it may read further keys itself (after ^Q).
 using KeyMapFunction = EditCommand (*)(KeyCode key);
-extern KeyMapFunction KeyMap;
 EditCommand DefaultKeyMap(KeyCode key);
 
-// Start values of the options, of the prompts' options, and KeyMap.
+// The options of the editor and of the prompts, read afresh by every edit
+// and every question, and the key map.
+struct EditorState {
+  bool EditUpperCase = false;
+  bool EditCursorAtEnd = false;
+  bool EditTrimBlanks = true;
+  bool EditInsertMode = true;
+  std::uint8_t EditShowWidth = 0;
+  bool EditFirstKeyClears = true;
+  KeyMapFunction KeyMap = DefaultKeyMap;
+  bool PromptEcho = true;
+  bool PromptHideCursor = false;
+};
+extern EditorState Editor;
+
+// The start values of the whole record.
 void InitEditor();
 
 void EditLine(const ShortString& prompt, int row, int column, int maxLength, Attr promptAttr,

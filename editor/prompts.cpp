@@ -4,11 +4,9 @@
 #include <string_view>
 
 #include "editor/editor.h"
+#include "runtime/scoped.h"
 #include "screen/keys.h"
 #include "textfmt/textfmt.h"
-
-bool PromptEcho = true;
-bool PromptHideCursor = false;
 
 namespace {
 
@@ -23,8 +21,7 @@ void EditLongInt(const ShortString& prompt, int row, int column, int width, Attr
   width = std::clamp(width, 0, kMaxNumberWidth);
   const bool rangeCheck = low != 0 || high != 0;
   ShortString text = IntToText(value, 0);
-  const bool savedTrimBlanks = EditTrimBlanks;
-  EditTrimBlanks = true;
+  ScopedValue trimBlanks(Editor.EditTrimBlanks, true);
   for (;;) {
     EditLine(prompt, row, column, width, promptAttr, fieldAttr, fieldAttr, escaped, text);
     if (escaped) {
@@ -48,7 +45,6 @@ void EditLongInt(const ShortString& prompt, int row, int column, int width, Attr
       Beep();
     }
   }
-  EditTrimBlanks = savedTrimBlanks;
 }
 
 void EditInteger(const ShortString& prompt, int row, int column, int width, Attr promptAttr,
@@ -68,13 +64,12 @@ void PromptKey(const ShortString& prompt, int row, int column, Attr attr, const 
   int savedPosition = 0;
   int savedShape = 0;
   SaveCursor(savedPosition, savedShape);
-  const bool savedBreakCheck = Display.BreakCheck;
-  Display.BreakCheck = false;
+  ScopedValue breakCheck(Display.BreakCheck, false);
 
   const int answerColumn = column + static_cast<int>(prompt.Length());
   WriteText(prompt, row, column, attr);
   WriteText(" ", row, answerColumn, attr);
-  if (PromptHideCursor) {
+  if (Editor.PromptHideCursor) {
     CursorHidden();
   } else {
     CursorNormal();
@@ -88,18 +83,15 @@ void PromptKey(const ShortString& prompt, int row, int column, Attr attr, const 
       result = KeyScan(k) >= 128 ? 128 : 0;
     } else {
       result = UpCase(KeyChar(k));
-      if (PromptEcho && allowed[result]) WriteText(CharText(result), row, answerColumn, attr);
+      if (Editor.PromptEcho && allowed[result]) WriteText(CharText(result), row, answerColumn, attr);
     }
   } while (!allowed[result]);
 
   key = result;
-  Display.BreakCheck = savedBreakCheck;
   RestoreCursor(savedPosition, savedShape);
 }
 
 bool AskYesNo(const ShortString& question, int row, int column, Attr attr, char defaultAnswer) {
-  const bool savedEcho = PromptEcho;
-  PromptEcho = false;
   const std::uint8_t d = UpCase(static_cast<std::uint8_t>(defaultAnswer));
   ShortString q = question;
   CharSet allowed;
@@ -109,9 +101,11 @@ bool AskYesNo(const ShortString& question, int row, int column, Attr attr, char 
     allowed.set(13);  // Enter takes the default
   }
   std::uint8_t answer = 0;
-  PromptKey(q, row, column, attr, allowed, answer);
+  {
+    ScopedValue echo(Editor.PromptEcho, false);
+    PromptKey(q, row, column, attr, allowed, answer);
+  }
   if (answer == 13) answer = d;
-  PromptEcho = savedEcho;
-  if (PromptEcho) WriteText(CharText(answer), row, column + static_cast<int>(q.Length()), attr);
+  if (Editor.PromptEcho) WriteText(CharText(answer), row, column + static_cast<int>(q.Length()), attr);
   return answer == 'Y';
 }

@@ -5,11 +5,9 @@
 #include <bitset>
 #include <cstdint>
 
+#include "editor/editor.h"
 #include "runtime/shortstring.h"
 #include "screen/screen.h"
-
-extern bool PromptEcho;
-extern bool PromptHideCursor;
 
 inline constexpr char InvalidNumberText[] = "Invalid number. Press any key...";
 

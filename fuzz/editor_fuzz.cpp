@@ -32,12 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunQuietly([&] {
     InitScreen(term);
     InitEditor();
-    EditUpperCase = input.ConsumeBool();
-    EditCursorAtEnd = input.ConsumeBool();
-    EditTrimBlanks = input.ConsumeBool();
-    EditInsertMode = input.ConsumeBool();
-    EditFirstKeyClears = input.ConsumeBool();
-    EditShowWidth = input.ConsumeIntegral<std::uint8_t>();
+    Editor.EditUpperCase = input.ConsumeBool();
+    Editor.EditCursorAtEnd = input.ConsumeBool();
+    Editor.EditTrimBlanks = input.ConsumeBool();
+    Editor.EditInsertMode = input.ConsumeBool();
+    Editor.EditFirstKeyClears = input.ConsumeBool();
+    Editor.EditShowWidth = input.ConsumeIntegral<std::uint8_t>();
     // Off the screen on every side, but not so far that positions overflow.
     const int row = input.ConsumeIntegralInRange(-30, 60);
     const int column = input.ConsumeIntegralInRange(-300, 300);
@@ -57,11 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const int limit = std::clamp(maxLength, 0, 255);
     FUZZ_CHECK(static_cast<int>(text.Length()) <= limit);
-    if (EditTrimBlanks) FUZZ_CHECK(text == Trimmed(text));
+    if (Editor.EditTrimBlanks) FUZZ_CHECK(text == Trimmed(text));
     if (escaped) {
       ShortString kept = start;
       kept.Truncate(static_cast<std::size_t>(limit));
-      FUZZ_CHECK(text == (EditTrimBlanks ? Trimmed(kept) : kept));
+      FUZZ_CHECK(text == (Editor.EditTrimBlanks ? Trimmed(kept) : kept));
     }
   });
   return 0;

@@ -45,12 +45,12 @@ Edited RunEdit(ScriptedTerminal& term, const std::string& start, int maxLength, 
   ShortString text(start);
   result.exitCode = RunScripted(term, [&] {
     InitEditor();
-    EditInsertMode = options.insert;
-    EditFirstKeyClears = options.firstKeyClears;
-    EditCursorAtEnd = options.cursorAtEnd;
-    EditTrimBlanks = options.trimBlanks;
-    EditUpperCase = options.upperCase;
-    EditShowWidth = options.showWidth;
+    Editor.EditInsertMode = options.insert;
+    Editor.EditFirstKeyClears = options.firstKeyClears;
+    Editor.EditCursorAtEnd = options.cursorAtEnd;
+    Editor.EditTrimBlanks = options.trimBlanks;
+    Editor.EditUpperCase = options.upperCase;
+    Editor.EditShowWidth = options.showWidth;
     before();
     EditLine(kPrompt, kRow, 1, maxLength, kPromptAttr, kFieldAttr,
              options.controlLikeField ? kFieldAttr : kControlAttr, result.escaped, text);
@@ -199,7 +199,7 @@ TEST(EditLine, ShowsModeByCursorShapeAndRestoresCursorAndBreakCheck) {
   bool escaped = false;
   RunScripted(term, [&] {
     InitEditor();
-    EditCursorAtEnd = true;
+    Editor.EditCursorAtEnd = true;
     SetCursorPos(40, 20);
     CursorHidden();
     EditLine(kPrompt, kRow, 1, 10, kPromptAttr, kFieldAttr, kControlAttr, escaped, text);
@@ -267,28 +267,28 @@ EditCommand AcceptOnQ(KeyCode key) {
 
 TEST(EditLine, UsesTheKeyMapInForce) {
   ScriptedTerminal term(Keys("xzyq"));
-  Edited result = RunEdit(term, "", 10, {}, [] { KeyMap = AcceptOnQ; });
+  Edited result = RunEdit(term, "", 10, {}, [] { Editor.KeyMap = AcceptOnQ; });
   EXPECT_EQ(result.text, "xy");
   EXPECT_EQ(term.KeysLeft(), 0u);
 }
 
 TEST(EditLine, InitEditorRestoresEveryStartValue) {
-  EditUpperCase = EditCursorAtEnd = true;
-  EditTrimBlanks = EditInsertMode = EditFirstKeyClears = false;
-  EditShowWidth = 7;
-  PromptEcho = false;
-  PromptHideCursor = true;
-  KeyMap = AcceptOnQ;
+  Editor.EditUpperCase = Editor.EditCursorAtEnd = true;
+  Editor.EditTrimBlanks = Editor.EditInsertMode = Editor.EditFirstKeyClears = false;
+  Editor.EditShowWidth = 7;
+  Editor.PromptEcho = false;
+  Editor.PromptHideCursor = true;
+  Editor.KeyMap = AcceptOnQ;
   InitEditor();
-  EXPECT_FALSE(EditUpperCase);
-  EXPECT_FALSE(EditCursorAtEnd);
-  EXPECT_TRUE(EditTrimBlanks);
-  EXPECT_TRUE(EditInsertMode);
-  EXPECT_TRUE(EditFirstKeyClears);
-  EXPECT_EQ(EditShowWidth, 0);
-  EXPECT_TRUE(PromptEcho);
-  EXPECT_FALSE(PromptHideCursor);
-  EXPECT_EQ(KeyMap, DefaultKeyMap);
+  EXPECT_FALSE(Editor.EditUpperCase);
+  EXPECT_FALSE(Editor.EditCursorAtEnd);
+  EXPECT_TRUE(Editor.EditTrimBlanks);
+  EXPECT_TRUE(Editor.EditInsertMode);
+  EXPECT_TRUE(Editor.EditFirstKeyClears);
+  EXPECT_EQ(Editor.EditShowWidth, 0);
+  EXPECT_TRUE(Editor.PromptEcho);
+  EXPECT_FALSE(Editor.PromptHideCursor);
+  EXPECT_EQ(Editor.KeyMap, DefaultKeyMap);
 }
 
 }  // namespace

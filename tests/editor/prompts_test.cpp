@@ -127,9 +127,9 @@ TEST(EditLongInt, TrimsEvenWhenTrimmingIsOffAndPutsTheOptionBack) {
   bool trimAfter = true;
   RunScripted(term, [&] {
     InitEditor();
-    EditTrimBlanks = false;
+    Editor.EditTrimBlanks = false;
     EditLongInt("N: ", kRow, 1, 12, kPromptAttr, kFieldAttr, 0, 0, escaped, value);
-    trimAfter = EditTrimBlanks;
+    trimAfter = Editor.EditTrimBlanks;
   });
   EXPECT_EQ(value, 12);
   EXPECT_FALSE(trimAfter);
@@ -208,7 +208,7 @@ KeyRun RunPromptKey(ScriptedTerminal& term, const CharSet& allowed, bool echo = 
   KeyRun run;
   run.exitCode = RunScripted(term, [&] {
     InitEditor();
-    PromptEcho = echo;
+    Editor.PromptEcho = echo;
     PromptKey("Key?", kKeyRow, 10, kKeyAttr, allowed, run.key);
   });
   return run;
@@ -260,7 +260,7 @@ TEST(PromptKey, ShowsOrHidesTheCursorAndRestoresIt) {
     std::uint8_t key = 0;
     RunScripted(term, [&] {
       InitEditor();
-      PromptHideCursor = hide;
+      Editor.PromptHideCursor = hide;
       SetCursorPos(40, 20);
       CursorInsert();
       PromptKey("Key?", kKeyRow, 10, kKeyAttr, CharSet().set('Y'), key);
@@ -303,7 +303,7 @@ TEST(AskYesNo, OffersTheDefaultInBrackets) {
     RunScripted(term, [&] {
       InitEditor();
       result = AskYesNo("Print?", kRow, 1, 0x07, c.defaultAnswer);
-      echoAfter = PromptEcho;
+      echoAfter = Editor.PromptEcho;
     });
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(RowText(term.Last, kRow), Padded(c.row, ScreenWidth));
@@ -317,9 +317,9 @@ TEST(AskYesNo, WritesNoAnswerWhenEchoIsOff) {
   bool echoAfter = true;
   RunScripted(term, [&] {
     InitEditor();
-    PromptEcho = false;
+    Editor.PromptEcho = false;
     EXPECT_FALSE(AskYesNo("Print?", kRow, 1, 0x07, 'n'));
-    echoAfter = PromptEcho;
+    echoAfter = Editor.PromptEcho;
   });
   EXPECT_EQ(TextAt(term.Last, kRow, 1, 13), "Print? [N]   ");
   EXPECT_FALSE(echoAfter);
