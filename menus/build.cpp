@@ -4,8 +4,7 @@
 #include "runtime/heap.h"
 #include "textfmt/textfmt.h"
 
-bool MenuOutOfMemory = false;
-Menu* BuildingMenu = nullptr;
+MenuState Menus;
 
 namespace {
 
@@ -14,7 +13,7 @@ namespace {
 template <class T>
 T* NewRecord() {
   T* record = HeapNew<T>();  // null exactly when MaxAvail() < sizeof(T)
-  if (record == nullptr) MenuOutOfMemory = true;
+  if (record == nullptr) Menus.MenuOutOfMemory = true;
   return record;
 }
 
@@ -22,31 +21,27 @@ std::uint8_t FrameWidth(const MenuPane& pane) { return pane.Frameless ? 0 : 1; }
 
 }  // namespace
 
-void InitMenus() {
-  MenuOutOfMemory = false;
-  BuildingMenu = nullptr;
-  HideCursorInMenu = true;
-}
+void InitMenus() { Menus = MenuState{}; }
 
 Menu* CreateMenu(const MenuKeySet& selectKeys, EntryTextHook textHook) {
-  if (MenuOutOfMemory) return nullptr;
+  if (Menus.MenuOutOfMemory) return nullptr;
   Menu* menu = NewRecord<Menu>();
   if (menu == nullptr) return nullptr;
   menu->SelectKeys = selectKeys;
   menu->TextHook = textHook;
-  BuildingMenu = menu;
+  Menus.BuildingMenu = menu;
   return menu;
 }
 
 void AddPane(std::uint8_t left, std::uint8_t top, std::uint8_t helpRow, std::uint8_t orientation,
              const FrameChars& frame, const ColourSet& colours, const ShortString& header) {
-  if (MenuOutOfMemory || BuildingMenu == nullptr) return;
+  if (Menus.MenuOutOfMemory || Menus.BuildingMenu == nullptr) return;
   MenuPane* pane = NewRecord<MenuPane>();
   if (pane == nullptr) return;
   if (!header.Empty()) {
     pane->Header = StoreString(header);
     if (pane->Header == nullptr) {
-      MenuOutOfMemory = true;
+      Menus.MenuOutOfMemory = true;
       return;
     }
   }
@@ -66,22 +61,22 @@ void AddPane(std::uint8_t left, std::uint8_t top, std::uint8_t helpRow, std::uin
   pane->Bottom = static_cast<std::uint8_t>(pane->Top + 2 * w - (orientation == 0 ? 1 : 0));
   ClampToScreen(pane->Right, pane->Bottom);
 
-  MenuPane* open = BuildingMenu->CurrentPane;
+  MenuPane* open = Menus.BuildingMenu->CurrentPane;
   if (open != nullptr && open->CurrentEntry != nullptr) open->CurrentEntry->SubPane = pane;
-  PushPane(BuildingMenu, pane);
+  PushPane(Menus.BuildingMenu, pane);
 }
 
 void AddEntry(const ShortString& name, std::uint8_t position, std::uint8_t letterPos,
               std::int32_t code, const ShortString& help) {
-  if (MenuOutOfMemory || BuildingMenu == nullptr) return;
-  MenuPane* pane = BuildingMenu->CurrentPane;
+  if (Menus.MenuOutOfMemory || Menus.BuildingMenu == nullptr) return;
+  MenuPane* pane = Menus.BuildingMenu->CurrentPane;
   // A pane on the screen keeps its size: its saved region must fit it.
   if (pane == nullptr || pane->SavedBox != nullptr) return;
 
   std::uint8_t* storedName = StoreString(name);
   std::uint8_t* storedHelp = storedName != nullptr ? StoreString(help) : nullptr;
   if (storedHelp == nullptr) {
-    MenuOutOfMemory = true;
+    Menus.MenuOutOfMemory = true;
     return;
   }
   MenuEntry* entry = NewRecord<MenuEntry>();
@@ -119,15 +114,15 @@ void AddEntry(const ShortString& name, std::uint8_t position, std::uint8_t lette
   ClampToScreen(pane->Right, pane->Bottom);
 }
 
-void EndPane() { PopPane(BuildingMenu); }
+void EndPane() { PopPane(Menus.BuildingMenu); }
 
 void FinishMenu(Menu* menu) {
-  if (MenuOutOfMemory || menu == nullptr) return;
+  if (Menus.MenuOutOfMemory || menu == nullptr) return;
   ResetCurrentEntries(menu->TopPane);
 }
 
 void PushPane(Menu* menu, MenuPane* pane) {
-  if (MenuOutOfMemory || menu == nullptr || pane == nullptr) return;
+  if (Menus.MenuOutOfMemory || menu == nullptr || pane == nullptr) return;
   PaneStackNode* node = NewRecord<PaneStackNode>();
   if (node == nullptr) return;
   if (menu->TopPane == nullptr) menu->TopPane = pane;
@@ -138,7 +133,7 @@ void PushPane(Menu* menu, MenuPane* pane) {
 }
 
 void PopPane(Menu* menu) {
-  if (!MenuOutOfMemory) PopPaneNode(menu);
+  if (!Menus.MenuOutOfMemory) PopPaneNode(menu);
 }
 
 void PopPaneNode(Menu* menu) {
@@ -151,7 +146,7 @@ void PopPaneNode(Menu* menu) {
 
 void PopAllPanes(Menu* menu) {
   // PopPane does nothing once memory has run out; stop rather than spin.
-  while (menu != nullptr && menu->PaneStack != nullptr && !MenuOutOfMemory) PopPane(menu);
+  while (menu != nullptr && menu->PaneStack != nullptr && !Menus.MenuOutOfMemory) PopPane(menu);
 }
 
 void ClampToScreen(std::uint8_t& right, std::uint8_t& bottom) {

@@ -4,8 +4,6 @@
 #include "menus/menus.h"
 #include "textfmt/textfmt.h"
 
-bool HideCursorInMenu = true;
-
 namespace {
 
 constexpr MenuKey MenuEnter = 13;
@@ -119,13 +117,13 @@ void HidePane(MenuPane& pane) {
 void ShowPane(const Menu& menu, MenuPane& pane) {
   ClampToScreen(pane.Right, pane.Bottom);
   if (!SaveRegion(pane.Left, pane.Top, pane.Right, pane.Bottom, true, pane.SavedBox)) {
-    MenuOutOfMemory = true;
+    Menus.MenuOutOfMemory = true;
     return;
   }
   FillArea(pane.Left, pane.Top, pane.Right, pane.Bottom, pane.Colours[BodyColour]);
   if (pane.HelpRow != 0) {
     if (!SaveRegion(1, pane.HelpRow, ScreenWidth, pane.HelpRow, true, pane.SavedHelp)) {
-      MenuOutOfMemory = true;
+      Menus.MenuOutOfMemory = true;
       return;
     }
     FillArea(1, pane.HelpRow, ScreenWidth, pane.HelpRow, pane.Colours[HelpColour]);
@@ -139,7 +137,7 @@ void ShowPane(const Menu& menu, MenuPane& pane) {
 // on the stack is not shown, so that CloseMenu can take off all there is.
 void OpenSubPane(Menu& menu, MenuPane& pane) {
   PushPane(&menu, &pane);
-  if (!MenuOutOfMemory) ShowPane(menu, pane);
+  if (!Menus.MenuOutOfMemory) ShowPane(menu, pane);
 }
 
 std::optional<MenuAction> MapMenuKey(const Menu& menu, MenuKey key) {
@@ -240,12 +238,12 @@ bool SelectByLetter(Menu& menu, MenuKey key) {
 std::int32_t RunMenu(Menu* menu, MenuKey& key) {
   key = 0;
   // Nothing to show: a menu that was never made, or one without a pane.
-  if (MenuOutOfMemory || menu == nullptr || menu->TopPane == nullptr) return 0;
+  if (Menus.MenuOutOfMemory || menu == nullptr || menu->TopPane == nullptr) return 0;
 
   int position = 0;
   int shape = 0;
   SaveCursor(position, shape);
-  if (HideCursorInMenu) CursorHidden();
+  if (Menus.HideCursorInMenu) CursorHidden();
 
   if (menu->OnScreen && menu->CurrentPane != nullptr) {
     DrawEntry(*menu, *menu->CurrentPane, menu->CurrentPane->CurrentEntry);
@@ -255,14 +253,14 @@ std::int32_t RunMenu(Menu* menu, MenuKey& key) {
     PushPane(menu, menu->TopPane);
     // A top pane that failed to open is not on the stack, where CloseMenu
     // would find it: take it off again.
-    if (MenuOutOfMemory) HidePane(*menu->TopPane);
+    if (Menus.MenuOutOfMemory) HidePane(*menu->TopPane);
     menu->OnScreen = true;
   }
 
   std::int32_t code = 0;
   bool done = false;
   while (!done) {
-    if (MenuOutOfMemory) {
+    if (Menus.MenuOutOfMemory) {
       key = 0;
       code = 0;
       break;

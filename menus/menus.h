@@ -63,10 +63,15 @@ struct Menu {
   bool OnScreen;
 };
 
-// Sticky: set by the first failed memory test, never cleared in a run.
-extern bool MenuOutOfMemory;
-extern Menu* BuildingMenu;
-extern bool HideCursorInMenu;
+// The menu system's state. MenuOutOfMemory is sticky: set by the first
+// failed memory test, never cleared in a run. BuildingMenu is the tree the
+// building calls add to.
+struct MenuState {
+  bool MenuOutOfMemory = false;
+  Menu* BuildingMenu = nullptr;
+  bool HideCursorInMenu = true;
+};
+extern MenuState Menus;
 
 // The menu system's start values (MenuOutOfMemory cleared).
 void InitMenus();

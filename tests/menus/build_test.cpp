@@ -57,12 +57,12 @@ TEST(MenuBoxes, SizeFollowsFrameOrientationAndEntries) {
       SCOPED_TRACE(c.What);
       CreateMenu({}, nullptr);
       AddPane(c.Left, c.Top, 0, c.Orientation, c.Framed ? DoubleFrame : NoFrame, TestColours, "");
-      MenuPane* pane = BuildingMenu->CurrentPane;
+      MenuPane* pane = Menus.BuildingMenu->CurrentPane;
       for (const auto& [name, position] : c.Entries) AddEntry(std::string_view(name), position, 1, 0, "");
       EndPane();
       EXPECT_EQ(pane->Right, c.Right);
       EXPECT_EQ(pane->Bottom, c.Bottom);
-      EXPECT_FALSE(MenuOutOfMemory);
+      EXPECT_FALSE(Menus.MenuOutOfMemory);
     }
   });
 }
@@ -72,13 +72,13 @@ TEST(MenuBoxes, CornerOffTheScreenIsMovedOntoIt) {
   RunOnScreen(term, [&] {
     CreateMenu({}, nullptr);
     AddPane(0, 0, 0, 0, DoubleFrame, TestColours, "");
-    const MenuPane* low = BuildingMenu->CurrentPane;
+    const MenuPane* low = Menus.BuildingMenu->CurrentPane;
     EXPECT_EQ(low->Left, 1);
     EXPECT_EQ(low->Top, 1);
     EXPECT_EQ(low->Right, 4);
     EXPECT_EQ(low->Bottom, 2);
     AddPane(200, 40, 0, 0, DoubleFrame, TestColours, "");
-    const MenuPane* high = BuildingMenu->CurrentPane;
+    const MenuPane* high = Menus.BuildingMenu->CurrentPane;
     EXPECT_EQ(high->Left, 80);
     EXPECT_EQ(high->Top, 25);
     EXPECT_EQ(high->Right, 80);
@@ -128,7 +128,7 @@ TEST(MenuTree, EntriesKeepCallOrderAndSubPanesHangUnderTheEntryAddedLast) {
   ScriptedTerminal term;
   RunOnScreen(term, [&] {
     Menu* menu = CreateMenu({}, nullptr);
-    EXPECT_EQ(BuildingMenu, menu);
+    EXPECT_EQ(Menus.BuildingMenu, menu);
     AddPane(1, 1, 0, 0, DoubleFrame, TestColours, "");
     // No entry yet: this pane hangs under nothing.
     AddPane(40, 1, 0, 0, DoubleFrame, TestColours, "");
@@ -166,7 +166,7 @@ TEST(MenuTree, EntriesKeepCallOrderAndSubPanesHangUnderTheEntryAddedLast) {
     FinishMenu(menu);
     EXPECT_EQ(top->CurrentEntry, top->FirstEntry);
     EXPECT_EQ(c->CurrentEntry, c->FirstEntry);
-    EXPECT_FALSE(MenuOutOfMemory);
+    EXPECT_FALSE(Menus.MenuOutOfMemory);
   });
 }
 
@@ -207,11 +207,11 @@ TEST(MenuTree, PaneKeepsHeaderFrameAndAdaptedColours) {
       Display.AdaptColours = c.Adapt;
       CreateMenu({}, nullptr);
       AddPane(1, 1, 0, 0, DoubleFrame, colours, "");
-      const MenuPane* framed = BuildingMenu->CurrentPane;
+      const MenuPane* framed = Menus.BuildingMenu->CurrentPane;
       AddPane(1, 1, 0, 0, NoFrame, TestColours, "Head");
-      const MenuPane* frameless = BuildingMenu->CurrentPane;
+      const MenuPane* frameless = Menus.BuildingMenu->CurrentPane;
       AddPane(1, 1, 0, 0, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xBA}, TestColours, "");
-      const MenuPane* oneEdge = BuildingMenu->CurrentPane;
+      const MenuPane* oneEdge = Menus.BuildingMenu->CurrentPane;
       EXPECT_EQ(framed->Colours, c.Stored);
       EXPECT_EQ(framed->Header, nullptr);
       EXPECT_FALSE(framed->Frameless);
@@ -232,7 +232,7 @@ TEST(MenuBuildMemory, ShortageStopsTheCallWhereItIsAndEveryLaterOne) {
     // Room for the name "Beta" (5 bytes) but not for its help text.
     SetHeapLimit(HeapInUse() + 5);
     AddEntry("Beta", 2, 1, 2, "help");
-    EXPECT_TRUE(MenuOutOfMemory);
+    EXPECT_TRUE(Menus.MenuOutOfMemory);
     EXPECT_EQ(Names(top), (std::vector<std::string>{"Alpha"}));
     EXPECT_EQ(top->Right, 1 + 3 + 5);
 
@@ -271,10 +271,10 @@ TEST(MenuBuildMemory, AnyShortageMakesTheRunReturnAtOnce) {
       Menu* menu = BuildSample();
       SetHeapLimit(DefaultHeapLimit);  // the run has room; only the build was short
       if (limit < needed) {
-        EXPECT_TRUE(MenuOutOfMemory);
+        EXPECT_TRUE(Menus.MenuOutOfMemory);
       }
       ScreenBuffer before = Screen();
-      if (!MenuOutOfMemory) {
+      if (!Menus.MenuOutOfMemory) {
         EXPECT_EQ(RunOnce(menu), (MenuResult{1, 13}));
         return;
       }

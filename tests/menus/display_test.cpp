@@ -163,7 +163,7 @@ TEST(MenuDraw, CursorHiddenOnlyWhenAsked) {
     SCOPED_TRACE(hide ? "hidden" : "shown");
     ScriptedTerminal term({KeyDown, KeyEsc});
     RunOnScreen(term, [&] {
-      HideCursorInMenu = hide;
+      Menus.HideCursorInMenu = hide;
       CursorInsert();
       RunOnce(BuildSample());
       EXPECT_EQ(Screen().Shape, CursorShape::Insert);
@@ -184,8 +184,8 @@ TEST(MenuDraw, FramelessPanesShowNeitherFrameNorHeader) {
     AddEntry("Ab", 0, 1, 1, "");
     AddEntry("Cdef", 1, 3, 2, "");
     EndPane();
-    FinishMenu(BuildingMenu);
-    EXPECT_EQ(RunOnce(BuildingMenu), (MenuResult{1, 27}));
+    FinishMenu(Menus.BuildingMenu);
+    EXPECT_EQ(RunOnce(Menus.BuildingMenu), (MenuResult{1, 27}));
     const ScreenBuffer& column = term.Frames[0];
     EXPECT_EQ(TextAt(column, 10, 5, 4), "Ab  ");
     EXPECT_TRUE(AllAttr(column, 10, 5, 4, SelectedAttr));
@@ -194,15 +194,15 @@ TEST(MenuDraw, FramelessPanesShowNeitherFrameNorHeader) {
     EXPECT_TRUE(AllAttr(column, 11, 7, 1, LetterAttr));
     EXPECT_TRUE(AllAttr(column, 11, 8, 1, BodyAttr));
     EXPECT_EQ(ChangedOutside(before, column, {{5, 10, 8, 11}}), 0);
-    CloseMenu(BuildingMenu, false);
+    CloseMenu(Menus.BuildingMenu, false);
 
     CreateMenu({}, nullptr);
     AddPane(20, 15, 0, 1, NoFrame, TestColours, "Hidden");
     AddEntry("File", 0, 1, 1, "");
     AddEntry("Edit", 6, 1, 2, "");
     EndPane();
-    FinishMenu(BuildingMenu);
-    EXPECT_EQ(RunOnce(BuildingMenu), (MenuResult{1, 27}));
+    FinishMenu(Menus.BuildingMenu);
+    EXPECT_EQ(RunOnce(Menus.BuildingMenu), (MenuResult{1, 27}));
     const ScreenBuffer& row = term.Frames[1];
     EXPECT_EQ(TextAt(row, 15, 20, 11), "File  Edit ");
     EXPECT_TRUE(AllAttr(row, 15, 20, 4, SelectedAttr));
@@ -266,9 +266,9 @@ TEST(MenuDraw, PaneWithoutEntries) {
     CreateMenu(SelectKeySet({'k'}), nullptr);
     AddPane(10, 3, 1, 0, DoubleFrame, TestColours, "");
     EndPane();
-    EXPECT_EQ(RunOnce(BuildingMenu), (MenuResult{0, 27}));
-    EXPECT_EQ(RunOnce(BuildingMenu), (MenuResult{0, 'k'}));
-    CloseMenu(BuildingMenu, false);
+    EXPECT_EQ(RunOnce(Menus.BuildingMenu), (MenuResult{0, 27}));
+    EXPECT_EQ(RunOnce(Menus.BuildingMenu), (MenuResult{0, 'k'}));
+    CloseMenu(Menus.BuildingMenu, false);
 
     ScreenBuffer before = Screen();
     Menu* menu = CreateMenu({}, nullptr);
@@ -491,7 +491,7 @@ TEST(MenuRunMemory, ShortageEndsTheRunAtOnceAndCloseMenuCleansUp) {
         std::size_t used = HeapInUse();
         SetHeapLimit(used + extra);
         MenuResult result = RunOnce(menu);
-        if (!MenuOutOfMemory) {
+        if (!Menus.MenuOutOfMemory) {
           EXPECT_EQ(result, c.Done);
           return;
         }
@@ -521,7 +521,7 @@ TEST(MenuRunMemory, SubPaneThatCannotSaveItsBox) {
     // one byte short of its box.
     SetHeapLimit(HeapInUse() + 9 * 6 * 2 + 80 * 2 + 2 * sizeof(PaneStackNode) + 7 * 5 * 2 - 1);
     EXPECT_EQ(RunOnce(menu), (MenuResult{0, 0}));
-    EXPECT_TRUE(MenuOutOfMemory);
+    EXPECT_TRUE(Menus.MenuOutOfMemory);
     EXPECT_EQ(term.Frames.size(), 1u);
     EXPECT_EQ(term.KeysLeft(), 1u);
     EXPECT_EQ(ChangedOutside(before, Screen(), {SampleTop, Row(1)}), 0) << "the sub-pane was drawn";
