@@ -18,7 +18,7 @@ struct RuntimeState {
   int ExitCode = 0;
   bool ErrorAddress = false;
   ExitHook CurrentHook = nullptr;
-  HeapState Heap;
+  HeapState Heap{};
 };
 extern RuntimeState Runtime;
 

@@ -8,7 +8,6 @@
 #include "worksheet/compute.h"
 #include "worksheet/worksheet.h"
 
-Menu* CommandMenuTree = nullptr;
 const char ProductBanner[] = "TUMBLIX / the arithmetic worksheet for children";
 
 namespace {
@@ -29,29 +28,29 @@ void EnterEquation(const ShortString& prompt, ShortString& equation, const Short
 }
 
 void SetPrintDecimals() {
-  PrintDecimals = AskSetting("Do you want Tumblix to print numbers with decimal points?");
+  Sheet.PrintDecimals = AskSetting("Do you want Tumblix to print numbers with decimal points?");
   ShowSettingIndicators();
   ClearQuestionRow();
   // The cells take the new format the next time each is drawn.
-  for (auto& column : Worksheet)
-    for (Cell& cell : column) cell.ShowDecimals = PrintDecimals;
+  for (auto& column : Sheet.Worksheet)
+    for (Cell& cell : column) cell.ShowDecimals = Sheet.PrintDecimals;
 }
 
 void SetDelay() {
   if (AskSetting("Should Tumblix to delay a few seconds after each cell computation?")) {
     ClearQuestionRow();
-    DelayAfterCell = true;
+    Sheet.DelayAfterCell = true;
     bool escaped = false;
-    EditInteger("Enter the delay amount(max=9999):", 25, 1, 4, 7, 7, 0, 9999, escaped, DelayAmount);
+    EditInteger("Enter the delay amount(max=9999):", 25, 1, 4, 7, 7, 0, 9999, escaped, Sheet.DelayAmount);
     ClearQuestionRow();
   } else {
-    DelayAfterCell = false;
+    Sheet.DelayAfterCell = false;
   }
   ShowSettingIndicators();
 }
 
 void SetPause() {
-  PauseAfterCell = AskSetting("Should Tumblix wait for <RETURN> after each cell computation?");
+  Sheet.PauseAfterCell = AskSetting("Should Tumblix wait for <RETURN> after each cell computation?");
   ClearQuestionRow();
   ShowSettingIndicators();
 }
@@ -63,9 +62,9 @@ void SetPause() {
   ClearScreen();
   WriteChars(ProductBanner, 24, 1);
   bool escaped = false;
-  EquationC.Clear();
+  Sheet.EquationC.Clear();
   EditLine("Demo version of TUMBLIX stops. To rerun, type tumblix at the shell prompt.", 25, 1, 79, 7, 7, 7,
-           escaped, EquationC);
+           escaped, Sheet.EquationC);
   ClearScreen();
   Halt(0);
 }
@@ -100,11 +99,11 @@ void ComputeAndGoOn() {
 bool CarryOut(std::int32_t code) {
   switch (code) {
     case 2:
-      if (!ComputeAgain) ComputeAndStop();
+      if (!Sheet.ComputeAgain) ComputeAndStop();
       ComputeAndGoOn();
       return true;  // straight back to the worksheet
-    case 4: EnterEquation("Enter the equation: B =", EquationB, "B = ", 23); break;
-    case 5: EnterEquation("Enter the equation: C =", EquationC, "C = ", 24); break;
+    case 4: EnterEquation("Enter the equation: B =", Sheet.EquationB, "B = ", 23); break;
+    case 5: EnterEquation("Enter the equation: C =", Sheet.EquationC, "C = ", 24); break;
     case 7: return true;
     case 8: Halt(0);
     case 30:
@@ -150,14 +149,14 @@ void BuildCommandMenu(Menu*& menu) {
 
 void CommandMenu() {
   // Built once and kept; later openings start every pane at its first entry.
-  if (CommandMenuTree == nullptr)
-    BuildCommandMenu(CommandMenuTree);
+  if (Sheet.CommandMenuTree == nullptr)
+    BuildCommandMenu(Sheet.CommandMenuTree);
   else
-    FinishMenu(CommandMenuTree);
+    FinishMenu(Sheet.CommandMenuTree);
   for (;;) {
     MenuKey key = 0;
-    std::int32_t code = RunMenu(CommandMenuTree, key);
-    CloseMenu(CommandMenuTree, false);
+    std::int32_t code = RunMenu(Sheet.CommandMenuTree, key);
+    CloseMenu(Sheet.CommandMenuTree, false);
     // Key 0 means the menu system ran out of memory and will answer every
     // run the same way at once: give the cursor keys back instead of spinning.
     if (key == 0) {

@@ -3,7 +3,6 @@
 
 #include "menus/menus.h"
 
-extern Menu* CommandMenuTree;
 inline constexpr FrameChars MenuFrame = {0xC9, 0xC8, 0xBB, 0xBC, 0xCD, 0xBA};
 inline constexpr ColourSet MenuColours = {0x0F, 0x70, 0x07, 0x0F, 0x07, 0x0F};
 extern const char ProductBanner[];

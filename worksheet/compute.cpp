@@ -8,16 +8,7 @@
 #include "textfmt/textfmt.h"
 #include "worksheet/worksheet.h"
 
-ShortString ValueText;
-Number ComputeResult = 0.0;
-std::int16_t ComputeError = 0;
-
 namespace {
-
-// Whether the latest ComputeCell reached the evaluator. ComputeError alone
-// cannot tell: 1 is both a parenthesis failure and a stop at the first
-// character.
-bool Evaluated = false;
 
 bool IsImplicitTimes(std::uint8_t c) {
   return std::string_view(ImplicitTimesChars).find(static_cast<char>(c)) != std::string_view::npos;
@@ -26,7 +17,7 @@ bool IsImplicitTimes(std::uint8_t c) {
 // Whole values without decimals, others with three; right-aligned in six
 // places. A longer text is kept whole, so the formula gets the right value.
 void SetValueText(Number value) {
-  ValueText = RealToText(value, 6, IsWhole(value) ? 0 : 3);
+  Sheet.ValueText = RealToText(value, 6, IsWhole(value) ? 0 : 3);
 }
 
 // A cell whose equation was not evaluated keeps its value: ComputeResult
@@ -34,10 +25,10 @@ void SetValueText(Number value) {
 void ComputeAndShow(int column, int row, const ShortString& equation) {
   Cell& cell = WorksheetCell(column, row);
   ComputeCell(row, equation);
-  if (Evaluated) cell.Value = ComputeResult;
+  if (Sheet.Evaluated) cell.Value = Sheet.ComputeResult;
   ShowCell(cell);
-  if (DelayAfterCell) DelayMs(static_cast<unsigned>(std::max<int>(DelayAmount, 0)));
-  if (PauseAfterCell) ReadChar();
+  if (Sheet.DelayAfterCell) DelayMs(static_cast<unsigned>(std::max<int>(Sheet.DelayAmount, 0)));
+  if (Sheet.PauseAfterCell) ReadChar();
 }
 
 }  // namespace
@@ -56,7 +47,7 @@ void SubstituteLetter(char letter, ShortString& equation) {
     if (p > 1 && IsImplicitTimes(equation.At(p - 1))) equation.Insert("*", p++);
     if (IsImplicitTimes(equation.At(p + 1))) equation.Insert("*", p + 1);
     equation.Delete(p, 1);
-    equation.Insert(("(" + ValueText + ')').View(), p);
+    equation.Insert(("(" + Sheet.ValueText + ')').View(), p);
   }
 }
 
@@ -66,17 +57,17 @@ void ComputeCell(int row, const ShortString& equation) {
   SubstituteLetter('A', formula);
   SetValueText(WorksheetCell(2, row).Value);
   SubstituteLetter('B', formula);
-  CheckParens(formula, ComputeError);
-  Evaluated = ComputeError == 0;
-  if (!Evaluated) return;
+  CheckParens(formula, Sheet.ComputeError);
+  Sheet.Evaluated = Sheet.ComputeError == 0;
+  if (!Sheet.Evaluated) return;
   int errorPos = 0;
-  EvaluateFormula(formula, ComputeResult, errorPos);
-  ComputeError = static_cast<std::int16_t>(errorPos);
+  EvaluateFormula(formula, Sheet.ComputeResult, errorPos);
+  Sheet.ComputeError = static_cast<std::int16_t>(errorPos);
 }
 
 void ComputeAll() {
   for (int row = 1; row <= 6; ++row) {
-    if (!EquationB.Empty()) ComputeAndShow(2, row, EquationB);
-    if (!EquationC.Empty()) ComputeAndShow(3, row, EquationC);
+    if (!Sheet.EquationB.Empty()) ComputeAndShow(2, row, Sheet.EquationB);
+    if (!Sheet.EquationC.Empty()) ComputeAndShow(3, row, Sheet.EquationC);
   }
 }

@@ -5,10 +5,8 @@
 
 #include "runtime/number.h"
 #include "runtime/shortstring.h"
+#include "worksheet/worksheet.h"
 
-extern ShortString ValueText;
-extern Number ComputeResult;
-extern std::int16_t ComputeError;
 inline constexpr char ImplicitTimesChars[] = ".0123456789";
 
 void CheckParens(const ShortString& text, std::int16_t& error);

@@ -2,15 +2,14 @@
 
 #include "editor/prompts.h"
 #include "screen/screen.h"
+#include "worksheet/worksheet.h"
 
-ExitHook SavedExitHook = nullptr;
-
-void InstallEndWithMessage() { SavedExitHook = InstallExitHook(EndWithMessage); }
+void InstallEndWithMessage() { Sheet.SavedExitHook = InstallExitHook(EndWithMessage); }
 
 void EndWithMessage() {
   // Put back first: should the program end again while the message waits for
   // its key, the earlier hooks (the terminal's restore among them) still run.
-  InstallExitHook(SavedExitHook);
+  InstallExitHook(Sheet.SavedExitHook);
   if (Runtime.ExitCode == 200 && Runtime.ErrorAddress) {
     ClearScreen();
     std::uint8_t key = 0;

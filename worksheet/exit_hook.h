@@ -4,8 +4,6 @@
 
 #include "runtime/program.h"
 
-extern ExitHook SavedExitHook;
-
 // Makes EndWithMessage the current exit hook, keeping the one it replaces.
 void InstallEndWithMessage();
 void EndWithMessage();

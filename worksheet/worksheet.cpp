@@ -5,19 +5,7 @@
 #include "textfmt/textfmt.h"
 #include "worksheet/command_menu.h"
 
-std::array<std::array<Cell, 6>, 3> Worksheet;
-
-std::int16_t CurrentColumn;
-std::int16_t CurrentRow;
-ShortString EntryText;
-ShortString EquationB;
-ShortString EquationC;
-
-bool PrintDecimals;
-bool DelayAfterCell;
-std::int16_t DelayAmount;
-bool PauseAfterCell;
-bool ComputeAgain;
+WorksheetState Sheet;
 
 namespace {
 
@@ -30,35 +18,35 @@ struct LockIndicatorRow {
 constexpr LockIndicatorRow LockIndicator[4] = {
     {0x80, "INSERT"}, {0x40, "CAPSLOCK"}, {0x20, "NUMLOCK"}, {0x10, "SCROLL"}};
 
-Cell& CurrentCell() { return WorksheetCell(CurrentColumn, CurrentRow); }
+Cell& CurrentCell() { return WorksheetCell(Sheet.CurrentColumn, Sheet.CurrentRow); }
 
 ShortString CurrentCellName() {
-  return ShortString() + static_cast<char>('A' + CurrentColumn - 1) + static_cast<char>('0' + CurrentRow);
+  return ShortString() + static_cast<char>('A' + Sheet.CurrentColumn - 1) + static_cast<char>('0' + Sheet.CurrentRow);
 }
 
 bool StartsNumber(std::uint8_t c) { return c == '-' || IsDigit(c); }
 
 void HandleEntryKey(std::uint8_t c) {
   if (c == 8) {
-    if (!EntryText.Empty()) EntryText.Truncate(EntryText.Length() - 1);
+    if (!Sheet.EntryText.Empty()) Sheet.EntryText.Truncate(Sheet.EntryText.Length() - 1);
   } else if (c == '-') {
-    if (EntryText.First() != '-')
-      EntryText.Insert("-", 1);
+    if (Sheet.EntryText.First() != '-')
+      Sheet.EntryText.Insert("-", 1);
     else
-      EntryText.Append('-');
+      Sheet.EntryText.Append('-');
   } else {
-    EntryText.Append(c);
+    Sheet.EntryText.Append(c);
   }
-  if (EntryText == ShortString("-")) return;
+  if (Sheet.EntryText == ShortString("-")) return;
   int errorPos = 0;
-  CurrentCell().Value = TextToReal(EntryText, errorPos);  // a text that is no number reads as 0
+  CurrentCell().Value = TextToReal(Sheet.EntryText, errorPos);  // a text that is no number reads as 0
   ShowCell(CurrentCell());
 }
 
 // Types a number into the current cell, starting with key; returns the key
 // that ended the entry, whose scan code still moves the highlight.
 KeyCode EnterNumber(KeyCode key) {
-  EntryText.Clear();
+  Sheet.EntryText.Clear();
   for (;;) {
     HandleEntryKey(KeyChar(key));
     key = ReadKeyStroke();
@@ -69,19 +57,19 @@ KeyCode EnterNumber(KeyCode key) {
 void Move(std::uint8_t scan) {
   switch (scan) {
     case KeyScan(KeyHome):
-      CurrentColumn = 1;
-      CurrentRow = 1;
+      Sheet.CurrentColumn = 1;
+      Sheet.CurrentRow = 1;
       break;
     case KeyScan(KeyEnd):
-      CurrentColumn = 3;
-      CurrentRow = 6;
+      Sheet.CurrentColumn = 3;
+      Sheet.CurrentRow = 6;
       break;
-    case KeyScan(KeyPgUp): CurrentRow = 1; break;
-    case KeyScan(KeyPgDn): CurrentRow = 6; break;
-    case KeyScan(KeyLeft): if (CurrentColumn > 1) --CurrentColumn; break;
-    case KeyScan(KeyRight): if (CurrentColumn < 3) ++CurrentColumn; break;
-    case KeyScan(KeyUp): if (CurrentRow > 1) --CurrentRow; break;
-    case KeyScan(KeyDown): if (CurrentRow < 6) ++CurrentRow; break;
+    case KeyScan(KeyPgUp): Sheet.CurrentRow = 1; break;
+    case KeyScan(KeyPgDn): Sheet.CurrentRow = 6; break;
+    case KeyScan(KeyLeft): if (Sheet.CurrentColumn > 1) --Sheet.CurrentColumn; break;
+    case KeyScan(KeyRight): if (Sheet.CurrentColumn < 3) ++Sheet.CurrentColumn; break;
+    case KeyScan(KeyUp): if (Sheet.CurrentRow > 1) --Sheet.CurrentRow; break;
+    case KeyScan(KeyDown): if (Sheet.CurrentRow < 6) ++Sheet.CurrentRow; break;
     case KeyScan(KeyF1): CommandMenu(); break;
     default: break;
   }
@@ -89,23 +77,9 @@ void Move(std::uint8_t scan) {
 
 }  // namespace
 
-void InitWorksheet() {
-  for (int column = 1; column <= 3; ++column)
-    for (int row = 1; row <= 6; ++row) WorksheetCell(column, row) = Cell{};
-  CurrentColumn = 1;
-  CurrentRow = 1;
-  EntryText.Clear();
-  EquationB.Clear();
-  EquationC.Clear();
-  PrintDecimals = false;
-  DelayAfterCell = false;
-  DelayAmount = 1000;
-  PauseAfterCell = false;
-  ComputeAgain = false;
-  // The heap, and the menu tree with it, is handed back at every end of the
-  // program, so each run builds its own tree again.
-  CommandMenuTree = nullptr;
-}
+// The exit hook, once installed, stays in the chain: only the program's end
+// takes it out.
+void InitWorksheet() { Sheet = WorksheetState{.SavedExitHook = Sheet.SavedExitHook}; }
 
 void InitCell(std::int16_t screenRow, std::int16_t screenColumn, Cell& cell) {
   cell.ScreenRow = screenRow;
@@ -169,9 +143,9 @@ void ShowLockIndicators() {
 }
 
 void ShowSettingIndicators() {
-  WriteChars(PrintDecimals ? ShortString("Decimal Printing Enabled") : PadRight("", 24), 2, 56);
-  WriteChars(PauseAfterCell ? ShortString("Pause Enabled") : PadRight("", 24), 3, 56);
-  WriteChars(DelayAfterCell ? "Delay Enabled(" + FormatNumber("####", DelayAmount) + ')' : PadRight("", 24), 4, 56);
+  WriteChars(Sheet.PrintDecimals ? ShortString("Decimal Printing Enabled") : PadRight("", 24), 2, 56);
+  WriteChars(Sheet.PauseAfterCell ? ShortString("Pause Enabled") : PadRight("", 24), 3, 56);
+  WriteChars(Sheet.DelayAfterCell ? "Delay Enabled(" + FormatNumber("####", Sheet.DelayAmount) + ')' : PadRight("", 24), 4, 56);
 }
 
 // The whole row: blanks to its end, and a longer equation cut there instead
@@ -195,36 +169,36 @@ void DrawWorksheet() {
   WriteChars("B", 3, 26);
   WriteChars("C", 3, 36);
   for (int r = 1; r <= 6; ++r) WriteChars(FormatNumber("#", r), 3 * r + 2, 7);
-  CurrentColumn = 1;
-  CurrentRow = 1;
+  Sheet.CurrentColumn = 1;
+  Sheet.CurrentRow = 1;
   SwapAttrColours();
   ShowCell(CurrentCell());
-  EquationB = SampleEquations ? "4+A" : "";
-  EquationC = SampleEquations ? "3*(B+2)+A" : "";
-  ShowEquation("B = ", EquationB, 23);
-  ShowEquation("C = ", EquationC, 24);
+  Sheet.EquationB = SampleEquations ? "4+A" : "";
+  Sheet.EquationC = SampleEquations ? "3*(B+2)+A" : "";
+  ShowEquation("B = ", Sheet.EquationB, 23);
+  ShowEquation("C = ", Sheet.EquationC, 24);
   ResetAttr();
 }
 
 void StartLesson(const LessonOptions& lesson) {
-  PrintDecimals = lesson.PrintDecimals;
-  PauseAfterCell = lesson.PauseAfterCell;
-  DelayAfterCell = lesson.DelayAfterCell;
-  DelayAmount = lesson.DelayAmount;
-  ComputeAgain = lesson.ComputeAgain;
-  for (std::size_t i = 0; i < lesson.ColumnA.size(); ++i) Worksheet[0][i].Value = lesson.ColumnA[i];
-  for (auto& column : Worksheet)
+  Sheet.PrintDecimals = lesson.PrintDecimals;
+  Sheet.PauseAfterCell = lesson.PauseAfterCell;
+  Sheet.DelayAfterCell = lesson.DelayAfterCell;
+  Sheet.DelayAmount = lesson.DelayAmount;
+  Sheet.ComputeAgain = lesson.ComputeAgain;
+  for (std::size_t i = 0; i < lesson.ColumnA.size(); ++i) Sheet.Worksheet[0][i].Value = lesson.ColumnA[i];
+  for (auto& column : Sheet.Worksheet)
     for (Cell& cell : column) {
-      cell.ShowDecimals = PrintDecimals;
+      cell.ShowDecimals = Sheet.PrintDecimals;
       ShowCell(cell);
     }
   SwapAttrColours();
   ShowCell(CurrentCell());
   ResetAttr();
-  if (lesson.EquationBGiven) EquationB = lesson.EquationB;
-  if (lesson.EquationCGiven) EquationC = lesson.EquationC;
-  ShowEquation("B = ", EquationB, 23);
-  ShowEquation("C = ", EquationC, 24);
+  if (lesson.EquationBGiven) Sheet.EquationB = lesson.EquationB;
+  if (lesson.EquationCGiven) Sheet.EquationC = lesson.EquationC;
+  ShowEquation("B = ", Sheet.EquationB, 23);
+  ShowEquation("C = ", Sheet.EquationC, 24);
   ShowSettingIndicators();
 }
 

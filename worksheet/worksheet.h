@@ -6,8 +6,11 @@
 #include <cstdint>
 
 #include "runtime/number.h"
+#include "runtime/program.h"
 #include "runtime/shortstring.h"
 #include "worksheet/command_line.h"
+
+struct Menu;
 
 struct Cell {
   std::int16_t ScreenRow;     // the middle line of the cell's box
@@ -17,28 +20,42 @@ struct Cell {
   ShortString DisplayText;
 };
 
-// [column 1..3][row 1..6], column by column; use WorksheetCell.
-extern std::array<std::array<Cell, 6>, 3> Worksheet;
-inline Cell& WorksheetCell(int column, int row) { return Worksheet[column - 1][row - 1]; }
+// Everything the worksheet keeps: the cells and the highlight, the
+// equations, the teacher settings, the latest computation, the command menu
+// and the exit hook it displaced.
+struct WorksheetState {
+  std::array<std::array<Cell, 6>, 3> Worksheet{};  // [column 1..3][row 1..6]; use WorksheetCell
+  std::int16_t CurrentColumn = 1;
+  std::int16_t CurrentRow = 1;
+  ShortString EntryText{};
+  ShortString EquationB{};
+  ShortString EquationC{};
+  bool PrintDecimals = false;
+  bool DelayAfterCell = false;
+  std::int16_t DelayAmount = 1000;  // milliseconds, 0..9999
+  bool PauseAfterCell = false;
+  bool ComputeAgain = false;  // Compute goes back to the worksheet instead of ending the run
+  ShortString ValueText{};
+  Number ComputeResult = 0.0;
+  std::int16_t ComputeError = 0;
+  // Whether the latest ComputeCell reached the evaluator. ComputeError alone
+  // cannot tell: 1 is both a parenthesis failure and a stop at the first
+  // character.
+  bool Evaluated = false;
+  // Built at the menu's first opening. The heap, and the tree with it, is
+  // handed back at every end of the program, so each run builds its own.
+  Menu* CommandMenuTree = nullptr;
+  ExitHook SavedExitHook = nullptr;
+};
+extern WorksheetState Sheet;
 
-extern std::int16_t CurrentColumn;
-extern std::int16_t CurrentRow;
-extern ShortString EntryText;
-extern ShortString EquationB;
-extern ShortString EquationC;
+inline Cell& WorksheetCell(int column, int row) { return Sheet.Worksheet[column - 1][row - 1]; }
 
-// Teacher settings.
-extern bool PrintDecimals;
-extern bool DelayAfterCell;
-extern std::int16_t DelayAmount;  // milliseconds, 0..9999
-extern bool PauseAfterCell;
 inline constexpr bool SampleEquations = true;
-// Compute goes back to the worksheet instead of ending the run.
-extern bool ComputeAgain;
 
 inline constexpr char StatusText[] = "Enter a slash (\"/\") to obtain menu.";
 
-// The worksheet's start values.
+// The worksheet's start values: the whole record but the exit hook.
 void InitWorksheet();
 
 void InitCell(std::int16_t screenRow, std::int16_t screenColumn, Cell& cell);

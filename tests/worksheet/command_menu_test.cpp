@@ -179,7 +179,7 @@ TEST(CommandMenu, EquationsAreUpperCasedAndTrimmed) {
   // B typed, then C typed, then C opened again and left with Esc.
   RunTumblix(term, Open + Keys("b  4*a+b  \r") + KeyList{KeyDown, KeyEnter} + Keys(" b-1\r") +
                        KeyList{KeyEnter, KeyEsc});
-  EXPECT_EQ(EquationB.Str(), "4*A+B");
+  EXPECT_EQ(Sheet.EquationB.Str(), "4*A+B");
   ASSERT_GE(term.Frames.size(), 3u);
   const ScreenBuffer& typed = term.Frames[term.Frames.size() - 3];  // the menu before the last Enter
   EXPECT_EQ(RowText(typed, 23), Padded("B = 4*A+B", 80));
@@ -187,7 +187,7 @@ TEST(CommandMenu, EquationsAreUpperCasedAndTrimmed) {
   EXPECT_EQ(RowText(typed, 25), Padded("", 80));
 
   // The field starts empty, so Esc leaves an equation empty whatever it was.
-  EXPECT_EQ(EquationC.Str(), "");
+  EXPECT_EQ(Sheet.EquationC.Str(), "");
   EXPECT_EQ(RowText(term.Last, 24), Padded("C = ", 80));
   ExpectBox(term.Last, 42, 2, 62, 10);
   EXPECT_EQ(term.Last.At(6, 43).Attribute, 0x0F);  // Enter C= equation stays selected
@@ -201,7 +201,7 @@ TEST(CommandMenu, LongEquationKeepsToItsRow) {
     ScriptedTerminal term;
     const std::string equation = std::string(length - 1, '7') + "8";
     RunTumblix(term, Open + Keys("b" + equation + "\r"));
-    EXPECT_EQ(EquationB.Str(), equation);
+    EXPECT_EQ(Sheet.EquationB.Str(), equation);
     EXPECT_EQ(RowText(term.Last, 23), "B = " + equation.substr(0, 76));
     EXPECT_EQ(TextAt(term.Last, 24, 1, 13), "C = 3*(B+2)+A");
     EXPECT_EQ(RowText(term.Last, 25), Padded("", 80));
@@ -232,7 +232,7 @@ TEST(CommandMenu, CtrlBreakInAnEquationOnlyCancelsIt) {
   ScriptedTerminal term;
   EXPECT_EQ(RunTumblix(term, Open + Keys("b12") + KeyList{KeyBreak}), OutOfKeysExitCode);
   EXPECT_FALSE(term.BreakEnded);
-  EXPECT_EQ(EquationB.Str(), "");
+  EXPECT_EQ(Sheet.EquationB.Str(), "");
   EXPECT_EQ(RowText(term.Last, 23), Padded("B = ", 80));
   EXPECT_TRUE(MenuShown(term.Last));
 }
@@ -267,7 +267,7 @@ TEST(CommandMenu, PrintDecimalsShowsOnlyWhenCellsAreDrawnAgain) {
 
   ScriptedTerminal off;
   RunTumblix(off, Open + Keys("tpy") + Keys("tp\rx"));
-  EXPECT_FALSE(PrintDecimals);
+  EXPECT_FALSE(Sheet.PrintDecimals);
   EXPECT_EQ(TextAt(off.Last, 2, 56, 24), std::string(24, ' '));
 }
 
@@ -290,8 +290,8 @@ TEST(CommandMenu, DelaySetting) {
   for (const Case& c : cases) {
     ScriptedTerminal term;
     RunTumblix(term, Open + Keys("td") + c.keys + Keys("x"));
-    EXPECT_EQ(DelayAfterCell, c.on) << c.indicator;
-    EXPECT_EQ(DelayAmount, c.amount) << c.indicator;
+    EXPECT_EQ(Sheet.DelayAfterCell, c.on) << c.indicator;
+    EXPECT_EQ(Sheet.DelayAmount, c.amount) << c.indicator;
     EXPECT_EQ(TextAt(term.Last, 4, 56, 24), Padded(c.indicator, 24));
     EXPECT_EQ(RowText(term.Last, 25), Padded("", 80));
   }
@@ -305,14 +305,14 @@ TEST(CommandMenu, PauseSetting) {
   const KeyList pause = Keys("t") + KeyList{KeyDown, KeyDown, KeyEnter};
   ScriptedTerminal term;
   RunTumblix(term, Open + pause + Keys("yx"));
-  EXPECT_TRUE(PauseAfterCell);
+  EXPECT_TRUE(Sheet.PauseAfterCell);
   EXPECT_EQ(TextAt(term.Last, 3, 56, 24), Padded("Pause Enabled", 24));
   EXPECT_EQ(RowText(term.Last, 25), Padded("", 80));
 
   ScriptedTerminal off;
   // The Teacher/Parent pane opens again on the pause, the entry chosen last.
   RunTumblix(off, Open + pause + Keys("yt\rnx"));
-  EXPECT_FALSE(PauseAfterCell);
+  EXPECT_FALSE(Sheet.PauseAfterCell);
   EXPECT_EQ(TextAt(off.Last, 3, 56, 24), std::string(24, ' '));
 }
 

@@ -61,8 +61,8 @@ TEST(ComputeAll, CSeesTheBJustComputed) {
 TEST(ComputeAll, BSeenByCHasThreeDecimals) {
   ScriptedTerminal term;
   Compute(term, [] {
-    EquationB = "1/3";
-    EquationC = "B*3";
+    Sheet.EquationB = "1/3";
+    Sheet.EquationC = "B*3";
   });
   EXPECT_NEAR(Value(2, 4), 1.0 / 3.0, 1e-15);
   EXPECT_NEAR(Value(3, 4), 0.999, 1e-12);
@@ -71,7 +71,7 @@ TEST(ComputeAll, BSeenByCHasThreeDecimals) {
 TEST(ComputeAll, EmptyEquationLeavesItsColumnAlone) {
   ScriptedTerminal term;
   Compute(term, [] {
-    EquationB.Clear();
+    Sheet.EquationB.Clear();
     WorksheetCell(2, 2).Value = 7;
   });
   EXPECT_EQ(Value(2, 1), 1);
@@ -80,7 +80,7 @@ TEST(ComputeAll, EmptyEquationLeavesItsColumnAlone) {
   EXPECT_EQ(Value(3, 2), 28);
 
   Compute(term, [] {
-    EquationC.Clear();
+    Sheet.EquationC.Clear();
     WorksheetCell(3, 3).Value = 4;
   });
   EXPECT_EQ(Value(2, 3), 5);
@@ -91,7 +91,7 @@ TEST(ComputeAll, EmptyEquationLeavesItsColumnAlone) {
 TEST(ComputeAll, BInEquationBIsTheValueFromBefore) {
   ScriptedTerminal term;
   Compute(term, [] {
-    EquationB = "B*2";
+    Sheet.EquationB = "B*2";
     WorksheetCell(2, 3).Value = 4;
   });
   EXPECT_EQ(Value(2, 1), 2);
@@ -130,7 +130,7 @@ TEST(ComputeAll, FormulaIsCutAt255CharactersAfterSubstitution) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Equation);
     ASSERT_LE(c.Equation.size(), 79u);
-    EXPECT_EQ(Compute(term, [&] { EquationB = ShortString(c.Equation); }), 0);
+    EXPECT_EQ(Compute(term, [&] { Sheet.EquationB = ShortString(c.Equation); }), 0);
     EXPECT_EQ(Value(2, 6), c.B);
   }
 }
@@ -139,17 +139,17 @@ TEST(ComputeAll, UnbalancedEquationKeepsTheCellsValue) {
   ScriptedTerminal term;
   // B2 must not take the result of C1's formula.
   Compute(term, [] {
-    EquationB = "(A+1";
-    EquationC = "A*10";
+    Sheet.EquationB = "(A+1";
+    Sheet.EquationC = "A*10";
     WorksheetCell(2, 1).Value = 7;
   });
   EXPECT_EQ(Value(2, 1), 7);
   EXPECT_EQ(Value(2, 2), 1);
   EXPECT_EQ(Value(3, 1), 10);
-  EXPECT_EQ(ComputeError, 0);
+  EXPECT_EQ(Sheet.ComputeError, 0);
 
   // Balanced counts are evaluated even when the evaluator stops at once.
-  Compute(term, [] { EquationB = ")A("; });
+  Compute(term, [] { Sheet.EquationB = ")A("; });
   EXPECT_EQ(Value(2, 1), 0);
 }
 
@@ -167,7 +167,7 @@ bool ComputedUpTo(const ScreenBuffer& screen, int count) {
 TEST(ComputeAll, PausesAfterEachCellInOrder) {
   ScriptedTerminal term;
   term.AddKeys(Keys("xxxxxxxxxxx") + std::vector<KeyCode>{KeyEnter});
-  EXPECT_EQ(Compute(term, [] { PauseAfterCell = true; }), 0);
+  EXPECT_EQ(Compute(term, [] { Sheet.PauseAfterCell = true; }), 0);
   ASSERT_EQ(term.Frames.size(), 12u);
   for (int k = 0; k < 12; ++k) EXPECT_TRUE(ComputedUpTo(term.Frames[k], k + 1)) << "pause " << k + 1;
 }
@@ -175,7 +175,7 @@ TEST(ComputeAll, PausesAfterEachCellInOrder) {
 TEST(ComputeAll, ExtendedKeyEndsThisPauseAndTheNext) {
   ScriptedTerminal term;
   term.AddKeys(std::vector<KeyCode>{KeyUp} + Keys("xxxxxxxxxx"));
-  EXPECT_EQ(Compute(term, [] { PauseAfterCell = true; }), 0);
+  EXPECT_EQ(Compute(term, [] { Sheet.PauseAfterCell = true; }), 0);
   EXPECT_FALSE(term.RanOutOfKeys);
   EXPECT_EQ(term.KeysLeft(), 0u);
   ASSERT_EQ(term.Frames.size(), 11u);
@@ -194,9 +194,9 @@ TEST(ComputeAll, DelaysOnTheVirtualClock) {
     SCOPED_TRACE("delay " + std::to_string(c.Amount));
     ScriptedTerminal term;
     Compute(term, [&] {
-      DelayAfterCell = true;
-      DelayAmount = c.Amount;
-      if (!c.WithC) EquationC.Clear();
+      Sheet.DelayAfterCell = true;
+      Sheet.DelayAmount = c.Amount;
+      if (!c.WithC) Sheet.EquationC.Clear();
     });
     EXPECT_EQ(term.Delays.size(), c.Delays);
     EXPECT_EQ(term.Clock, c.Clock);
@@ -207,8 +207,8 @@ TEST(ComputeAll, DelaysOnTheVirtualClock) {
 TEST(ComputeAll, DelayComesBeforeThePause) {
   ScriptedTerminal term;
   EXPECT_EQ(Compute(term, [] {
-              DelayAfterCell = true;
-              PauseAfterCell = true;
+              Sheet.DelayAfterCell = true;
+              Sheet.PauseAfterCell = true;
             }),
             OutOfKeysExitCode);
   EXPECT_EQ(term.Delays, std::vector<unsigned>{1000});
@@ -246,8 +246,8 @@ TEST(ComputeCell, SubstitutesAndEvaluates) {
       WorksheetCell(2, 1).Value = 2;
       ComputeCell(1, equation);
     });
-    EXPECT_EQ(ComputeResult, c.Result);
-    EXPECT_EQ(ComputeError, c.Error);
+    EXPECT_EQ(Sheet.ComputeResult, c.Result);
+    EXPECT_EQ(Sheet.ComputeError, c.Error);
     EXPECT_EQ(equation.Str(), c.Equation);
   }
 }
@@ -256,11 +256,11 @@ TEST(ComputeCell, UnbalancedIsNotEvaluated) {
   ScriptedTerminal term;
   RunScripted(term, [] {
     InitWorksheet();
-    ComputeResult = 77;
+    Sheet.ComputeResult = 77;
     ComputeCell(1, "2*(A");
   });
-  EXPECT_EQ(ComputeError, 1);
-  EXPECT_EQ(ComputeResult, 77);
+  EXPECT_EQ(Sheet.ComputeError, 1);
+  EXPECT_EQ(Sheet.ComputeResult, 77);
 }
 
 // The value text is made from the row's B cell last, so it can be read back.
@@ -282,7 +282,7 @@ TEST(ComputeCell, ValueTextOfBValues) {
       WorksheetCell(2, 1).Value = c.Value;
       ComputeCell(1, "1");
     });
-    EXPECT_EQ(ValueText.Str(), c.Text);
+    EXPECT_EQ(Sheet.ValueText.Str(), c.Text);
   }
 }
 
@@ -307,7 +307,7 @@ TEST(SubstituteLetter, PutsTheValueInParentheses) {
       {'A', Repeat("1", 250) + "A", Repeat("1", 250) + "*(   "},
       {'A', Repeat("1", 254) + "A", Repeat("1", 254) + "*"},
   };
-  ValueText = "     5";
+  Sheet.ValueText = "     5";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Equation);
     ShortString equation(c.Equation);

@@ -95,7 +95,7 @@ TEST(EndWithMessage, PutsBackTheHookItReplaced) {
     ScriptedTerminal term(Keys("q"));
     Ended ended = RunWithHook(term, [code] { RunError(code); },
                               [] { hookBeforeEarlier = InstallExitHook(EarlierHook); });
-    EXPECT_EQ(SavedExitHook, EarlierHook);
+    EXPECT_EQ(Sheet.SavedExitHook, EarlierHook);
     EXPECT_EQ(earlierHookRuns, 1);
     EXPECT_TRUE(term.Finished);
     EXPECT_EQ(ended.exitCode, code == 200 ? 0 : code);
@@ -117,9 +117,9 @@ void ComputeWorksheet(const char* equationB) {
   WorksheetCell(1, 1).Value = 2;
   WorksheetCell(1, 2).Value = 4;
   WorksheetCell(1, 3).Value = 0;
-  EquationB = equationB;
-  DelayAfterCell = true;
-  DelayAmount = 10;
+  Sheet.EquationB = equationB;
+  Sheet.DelayAfterCell = true;
+  Sheet.DelayAmount = 10;
   ComputeAll();
 }
 

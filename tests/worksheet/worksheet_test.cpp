@@ -110,8 +110,8 @@ TEST(CursorLoop, MovesWithinTheEdges) {
     RunTumblix(term, c.keys);
     EXPECT_EQ(TextAt(term.Last, 1, 77, 2), c.cell) << c.cell;
     EXPECT_EQ(HighlightedCell(term.Last), c.cell);
-    EXPECT_EQ(CurrentColumn, c.cell[0] - 'A' + 1);
-    EXPECT_EQ(CurrentRow, c.cell[1] - '0');
+    EXPECT_EQ(Sheet.CurrentColumn, c.cell[0] - 'A' + 1);
+    EXPECT_EQ(Sheet.CurrentRow, c.cell[1] - '0');
   }
 }
 
