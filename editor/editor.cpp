@@ -25,10 +25,10 @@ KeyCode ReadEditKey() {
 // The second key of a ^Q pair: only its character counts, in either case.
 EditCommand QuickCommand(std::uint8_t c) {
   switch (UpCase(c)) {
-    case 'L': case 12: return CmdRestore;
-    case 'S': case 19: return CmdHome;
-    case 'D': case 4: return CmdEnd;
-    case 'Y': case 25: return CmdDeleteToEnd;
+    case 'L': case CtrlChar('L'): return CmdRestore;
+    case 'S': case CtrlChar('S'): return CmdHome;
+    case 'D': case CtrlChar('D'): return CmdEnd;
+    case 'Y': case CtrlChar('Y'): return CmdDeleteToEnd;
     default: return CmdNone;
   }
 }
@@ -66,35 +66,35 @@ EditCommand DefaultKeyMap(KeyCode key) {
   std::uint8_t c = KeyChar(key);
   if (c == 0) {
     switch (KeyScan(key)) {
-      case 0x00: return CmdCancel;  // Ctrl-Break
-      case 0x47: return CmdHome;
-      case 0x4F: return CmdEnd;
-      case 0x4B: return CmdLeft;
-      case 0x4D: return CmdRight;
-      case 0x73: return CmdWordLeft;
-      case 0x74: return CmdWordRight;
-      case 0x53: return CmdDelete;
-      case 0x75: return CmdDeleteToEnd;
-      case 0x77: return CmdDeleteToStart;
-      case 0x52: return CmdToggleInsert;
+      case KeyScan(KeyBreak): return CmdCancel;
+      case ScanHome: return CmdHome;
+      case ScanEnd: return CmdEnd;
+      case ScanLeft: return CmdLeft;
+      case ScanRight: return CmdRight;
+      case ScanCtrlLeft: return CmdWordLeft;
+      case ScanCtrlRight: return CmdWordRight;
+      case ScanDel: return CmdDelete;
+      case ScanCtrlEnd: return CmdDeleteToEnd;
+      case ScanCtrlHome: return CmdDeleteToStart;
+      case ScanIns: return CmdToggleInsert;
       default: return CmdNone;
     }
   }
-  if (c >= 32 && c != 127) return CmdChar;
+  if (c >= ' ' && c != CharDel) return CmdChar;
   switch (c) {
-    case 16: return CmdLiteral;
-    case 13: return CmdAccept;
-    case 27: return CmdCancel;
-    case 18: return CmdRestore;
-    case 17: return QuickCommand(KeyChar(ReadKeyStroke()));
-    case 19: return CmdLeft;
-    case 4: return CmdRight;
-    case 1: return CmdWordLeft;
-    case 6: return CmdWordRight;
-    case 8: case 127: return CmdBackspace;
-    case 7: return CmdDelete;
-    case 25: case 24: return CmdDeleteLine;
-    case 20: return CmdDeleteWord;
+    case CtrlChar('P'): return CmdLiteral;
+    case CharEnter: return CmdAccept;
+    case CharEsc: return CmdCancel;
+    case CtrlChar('R'): return CmdRestore;
+    case CtrlChar('Q'): return QuickCommand(KeyChar(ReadKeyStroke()));
+    case CtrlChar('S'): return CmdLeft;
+    case CtrlChar('D'): return CmdRight;
+    case CtrlChar('A'): return CmdWordLeft;
+    case CtrlChar('F'): return CmdWordRight;
+    case CharBackspace: case CharDel: return CmdBackspace;
+    case CtrlChar('G'): return CmdDelete;
+    case CtrlChar('Y'): case CtrlChar('X'): return CmdDeleteLine;
+    case CtrlChar('T'): return CmdDeleteWord;
     default: return CmdNone;
   }
 }

@@ -98,14 +98,14 @@ bool AskYesNo(const ShortString& question, int row, int column, Attr attr, char 
   allowed.set('N').set('Y');
   if (d == 'Y' || d == 'N') {
     q = question + " [" + CharText(d) + "] ";
-    allowed.set(13);  // Enter takes the default
+    allowed.set(CharEnter);  // Enter takes the default
   }
   std::uint8_t answer = 0;
   {
     ScopedValue echo(Editor.PromptEcho, false);
     PromptKey(q, row, column, attr, allowed, answer);
   }
-  if (answer == 13) answer = d;
+  if (answer == CharEnter) answer = d;
   if (Editor.PromptEcho) WriteText(CharText(answer), row, column + static_cast<int>(q.Length()), attr);
   return answer == 'Y';
 }

@@ -2,25 +2,17 @@
 #include <optional>
 
 #include "menus/menus.h"
+#include "screen/keys.h"
 #include "textfmt/textfmt.h"
 
 namespace {
-
-constexpr MenuKey MenuEnter = 13;
-constexpr MenuKey MenuEsc = 27;
-constexpr MenuKey MenuHome = 0xC7;
-constexpr MenuKey MenuUp = 0xC8;
-constexpr MenuKey MenuLeft = 0xCB;
-constexpr MenuKey MenuRight = 0xCD;
-constexpr MenuKey MenuEnd = 0xCF;
-constexpr MenuKey MenuDown = 0xD0;
 
 // Colours by their place in the ColourSet.
 enum : std::size_t { FrameColour, HeaderColour, BodyColour, SelectedColour, LetterColour, HelpColour };
 
 MenuKey ReadMenuKey() {
   MenuKey key = ReadChar();
-  if (key == 0) key = static_cast<MenuKey>(ReadChar() | 0x80);
+  if (key == 0) key = ExtendedMenuKey(ReadChar());
   return key;
 }
 

@@ -7,12 +7,11 @@
 #include <cstdint>
 
 #include "runtime/shortstring.h"
+#include "screen/keys.h"
 #include "screen/screen.h"
 
 // Frame, header, body, selected entry, select letter, help line.
 using ColourSet = std::array<Attr, 6>;
-// A key's character, or an extended key's scan code OR 0x80.
-using MenuKey = std::uint8_t;
 using MenuKeySet = std::bitset<256>;
 using EntryTextHook = ShortString (*)(const ShortString& text, std::int32_t code);
 

@@ -26,14 +26,12 @@ constexpr std::size_t kMaxSequence = 32;
 struct NamedKey {
   KeyCode plain, ctrl;
 };
-constexpr NamedKey kUpKey{KeyUp, 0x8D00}, kDownKey{KeyDown, 0x9100}, kRightKey{KeyRight, KeyCtrlRight},
+constexpr NamedKey kUpKey{KeyUp, KeyCtrlUp}, kDownKey{KeyDown, KeyCtrlDown}, kRightKey{KeyRight, KeyCtrlRight},
     kLeftKey{KeyLeft, KeyCtrlLeft}, kHomeKey{KeyHome, KeyCtrlHome}, kEndKey{KeyEnd, KeyCtrlEnd},
-    kPgUpKey{KeyPgUp, 0x8400}, kPgDnKey{KeyPgDn, 0x7600}, kInsKey{KeyIns, 0x9200},
-    kDelKey{KeyDel, 0x9300};
+    kPgUpKey{KeyPgUp, KeyCtrlPgUp}, kPgDnKey{KeyPgDn, KeyCtrlPgDn}, kInsKey{KeyIns, KeyCtrlIns},
+    kDelKey{KeyDel, KeyCtrlDel};
 
-NamedKey FunctionKey(int n) {  // F1..F10
-  return {static_cast<KeyCode>((0x3A + n) << 8), static_cast<KeyCode>((0x5D + n) << 8)};
-}
+NamedKey FunctionKeys(int n) { return {FunctionKey(n), CtrlFunctionKey(n)}; }  // F1..F10
 
 // The key a final letter names in CSI and SS3 sequences (xterm, rxvt).
 std::optional<NamedKey> LetterKey(char final) {
@@ -44,7 +42,7 @@ std::optional<NamedKey> LetterKey(char final) {
     case 'D': case 'd': return kLeftKey;
     case 'H': return kHomeKey;
     case 'F': return kEndKey;
-    case 'P': case 'Q': case 'R': case 'S': return FunctionKey(final - 'P' + 1);
+    case 'P': case 'Q': case 'R': case 'S': return FunctionKeys(final - 'P' + 1);
     default: return std::nullopt;
   }
 }
@@ -60,8 +58,8 @@ std::optional<NamedKey> NumberKey(int n) {
     case 6: return kPgDnKey;
     default: break;
   }
-  if (n >= 11 && n <= 15) return FunctionKey(n - 10);
-  if (n >= 17 && n <= 21) return FunctionKey(n - 11);
+  if (n >= 11 && n <= 15) return FunctionKeys(n - 10);
+  if (n >= 17 && n <= 21) return FunctionKeys(n - 11);
   return std::nullopt;
 }
 
@@ -95,7 +93,7 @@ std::optional<KeyCode> SequenceKey(char introducer, std::string_view parameters,
   int first = (*numbers)[0];
   int second = numbers->size() > 1 ? (*numbers)[1] : 1;
   if (introducer == '[') {
-    if (final == 'Z' && parameters.empty()) return 0x0F00;  // Shift-Tab
+    if (final == 'Z' && parameters.empty()) return KeyShiftTab;
     // rxvt ends a number with '^' for Ctrl, '@' for Ctrl-Shift, '$' for Shift.
     if (final == '~' || final == '^' || final == '@' || final == '$') {
       auto key = NumberKey(first);
@@ -121,7 +119,7 @@ Match DecodeSequence(std::string_view s) {
   if (introducer == '[' && s.size() > 2 && s[2] == '[') {  // Linux console F1-F5: ESC [ [ A..E
     if (s.size() < 4) return kPartial;
     char f = s[3];
-    if (f >= 'A' && f <= 'E') return KeyOf(4, FunctionKey(f - 'A' + 1).plain);
+    if (f >= 'A' && f <= 'E') return KeyOf(4, FunctionKey(f - 'A' + 1));
     return f >= 0x40 && f <= 0x7E ? DropOf(4) : DropOf(3);
   }
   bool intermediates = false;
@@ -165,7 +163,7 @@ Match DecodeEscape(std::string_view s) {
   if (s.size() == 1) return kPartial;
   auto next = static_cast<unsigned char>(s[1]);
   if (next == '[' || next == 'O') return DecodeSequence(s);
-  if (next == 0x1B) {
+  if (next == CharEsc) {
     if (s.size() == 2) return kPartial;  // Esc Esc alone is two Escs, once nothing follows
     if (s[2] != '[' && s[2] != 'O') return KeyOf(1, KeyEsc);
     Match meta = DecodeSequence(s.substr(1));
@@ -173,17 +171,17 @@ Match DecodeEscape(std::string_view s) {
     return {meta.kind == Match::Key ? Match::Drop : meta.kind, meta.length + 1};
   }
   // Ctrl-C stays Ctrl-Break with Alt held, so the way out is never lost.
-  if (next == 3) return KeyOf(2, KeyBreak);
+  if (next == CtrlChar('C')) return KeyOf(2, KeyBreak);
   if (next < 0x80) return DropOf(2);
   return KeyOf(1, KeyEsc);  // Esc, then a character of its own
 }
 
 Match Decode(std::string_view s, bool utf8) {
   auto b = static_cast<unsigned char>(s[0]);
-  if (b == 0x1B) return DecodeEscape(s);
+  if (b == CharEsc) return DecodeEscape(s);
   if (b >= 0x80) return utf8 ? DecodeUtf8(s) : DropOf(1);
-  if (b == 3) return KeyOf(1, KeyBreak);          // Ctrl-C is the PC's Ctrl-Break
-  if (b == 0x7F) return KeyOf(1, KeyBackspace);   // most terminals send DEL for Backspace
+  if (b == CtrlChar('C')) return KeyOf(1, KeyBreak);  // Ctrl-C is the PC's Ctrl-Break
+  if (b == CharDel) return KeyOf(1, KeyBackspace);     // most terminals send DEL for Backspace
   return KeyOf(1, CharKey(b));
 }
 

@@ -29,20 +29,21 @@ std::uint8_t PrintableScan(std::uint8_t c) {
 }  // namespace
 
 KeyCode CharKey(std::uint8_t c) {
+  // 0 and 28-31 are typed with Ctrl on the keys of @, \, ], ^ and _.
   switch (c) {
-    case 0: return 0x0300;
-    case 8: return KeyBackspace;
-    case 9: return KeyTab;
-    case 13: return KeyEnter;
-    case 27: return KeyEsc;
-    case 28: return 0x2B1C;
-    case 29: return 0x1B1D;
-    case 30: return 0x071E;
-    case 31: return 0x0C1F;
-    case 127: return KeyCtrlBackspace;
+    case 0: return MakeKey(PrintableScan('@'), c);
+    case CharBackspace: return KeyBackspace;
+    case CharTab: return KeyTab;
+    case CharEnter: return KeyEnter;
+    case CharEsc: return KeyEsc;
+    case 28: return MakeKey(PrintableScan('\\'), c);
+    case 29: return MakeKey(PrintableScan(']'), c);
+    case 30: return MakeKey(PrintableScan('^'), c);
+    case 31: return MakeKey(PrintableScan('_'), c);
+    case CharDel: return KeyCtrlBackspace;
     default: break;
   }
-  if (c < 27) return static_cast<KeyCode>(PrintableScan(static_cast<std::uint8_t>('a' + c - 1)) << 8 | c);
-  if (c < 127) return static_cast<KeyCode>(PrintableScan(c) << 8 | c);
+  if (c < CharEsc) return MakeKey(PrintableScan(static_cast<std::uint8_t>('a' + c - 1)), c);
+  if (c < CharDel) return MakeKey(PrintableScan(c), c);
   return c;
 }

@@ -1,45 +1,111 @@
 // Keys as the PC keyboard delivers them: the character in the low byte, the
 // scan code of a US keyboard in the high byte; extended keys have character 0.
+// Every spelling of a key (KeyCode, scan code, menu key) comes from the
+// names here.
 #pragma once
 
 #include <cstdint>
 
 #include "screen/screen.h"
 
+// Control characters: the letter typed with Ctrl, and the named ones.
+constexpr std::uint8_t CtrlChar(char letter) { return static_cast<std::uint8_t>(letter & 0x1F); }
+inline constexpr std::uint8_t CharBackspace = CtrlChar('H');
+inline constexpr std::uint8_t CharTab = CtrlChar('I');
+inline constexpr std::uint8_t CharEnter = CtrlChar('M');
+inline constexpr std::uint8_t CharEsc = 27;
+inline constexpr std::uint8_t CharDel = 127;  // Ctrl-Backspace
+
+// Scan codes of the keys the program names.
+enum : std::uint8_t {
+  ScanEsc = 0x01,
+  ScanBackspace = 0x0E,
+  ScanTab = 0x0F,
+  ScanEnter = 0x1C,
+  ScanF1 = 0x3B,  // F1..F10 follow one another
+  ScanHome = 0x47,
+  ScanUp = 0x48,
+  ScanPgUp = 0x49,
+  ScanLeft = 0x4B,
+  ScanRight = 0x4D,
+  ScanEnd = 0x4F,
+  ScanDown = 0x50,
+  ScanPgDn = 0x51,
+  ScanIns = 0x52,
+  ScanDel = 0x53,
+  ScanCtrlF1 = 0x5E,  // Ctrl-F1..Ctrl-F10 follow one another
+  ScanCtrlLeft = 0x73,
+  ScanCtrlRight = 0x74,
+  ScanCtrlEnd = 0x75,
+  ScanCtrlPgDn = 0x76,
+  ScanCtrlHome = 0x77,
+  ScanCtrlPgUp = 0x84,
+  ScanCtrlUp = 0x8D,
+  ScanCtrlDown = 0x91,
+  ScanCtrlIns = 0x92,
+  ScanCtrlDel = 0x93,
+};
+
+constexpr KeyCode MakeKey(std::uint8_t scan, std::uint8_t c) { return static_cast<KeyCode>(scan << 8 | c); }
+// An extended key: a scan code without a character.
+constexpr KeyCode ExtendedKey(std::uint8_t scan) { return MakeKey(scan, 0); }
+constexpr std::uint8_t KeyChar(KeyCode key) { return key & 0xFF; }
+constexpr std::uint8_t KeyScan(KeyCode key) { return key >> 8; }
+
 inline constexpr KeyCode KeyBreak = 0x0000;
-inline constexpr KeyCode KeyEsc = 0x011B;
-inline constexpr KeyCode KeyBackspace = 0x0E08;
-inline constexpr KeyCode KeyCtrlBackspace = 0x0E7F;
-inline constexpr KeyCode KeyTab = 0x0F09;
-inline constexpr KeyCode KeyEnter = 0x1C0D;
-inline constexpr KeyCode KeyF1 = 0x3B00;
-inline constexpr KeyCode KeyF2 = 0x3C00;
-inline constexpr KeyCode KeyF3 = 0x3D00;
-inline constexpr KeyCode KeyF4 = 0x3E00;
-inline constexpr KeyCode KeyF5 = 0x3F00;
-inline constexpr KeyCode KeyF6 = 0x4000;
-inline constexpr KeyCode KeyF7 = 0x4100;
-inline constexpr KeyCode KeyF8 = 0x4200;
-inline constexpr KeyCode KeyF9 = 0x4300;
-inline constexpr KeyCode KeyF10 = 0x4400;
-inline constexpr KeyCode KeyHome = 0x4700;
-inline constexpr KeyCode KeyUp = 0x4800;
-inline constexpr KeyCode KeyPgUp = 0x4900;
-inline constexpr KeyCode KeyLeft = 0x4B00;
-inline constexpr KeyCode KeyRight = 0x4D00;
-inline constexpr KeyCode KeyEnd = 0x4F00;
-inline constexpr KeyCode KeyDown = 0x5000;
-inline constexpr KeyCode KeyPgDn = 0x5100;
-inline constexpr KeyCode KeyIns = 0x5200;
-inline constexpr KeyCode KeyDel = 0x5300;
-inline constexpr KeyCode KeyCtrlLeft = 0x7300;
-inline constexpr KeyCode KeyCtrlRight = 0x7400;
-inline constexpr KeyCode KeyCtrlEnd = 0x7500;
-inline constexpr KeyCode KeyCtrlHome = 0x7700;
+inline constexpr KeyCode KeyEsc = MakeKey(ScanEsc, CharEsc);
+inline constexpr KeyCode KeyBackspace = MakeKey(ScanBackspace, CharBackspace);
+inline constexpr KeyCode KeyCtrlBackspace = MakeKey(ScanBackspace, CharDel);
+inline constexpr KeyCode KeyTab = MakeKey(ScanTab, CharTab);
+inline constexpr KeyCode KeyShiftTab = ExtendedKey(ScanTab);
+inline constexpr KeyCode KeyEnter = MakeKey(ScanEnter, CharEnter);
+// F1..F10 for n = 1..10.
+constexpr KeyCode FunctionKey(int n) { return ExtendedKey(static_cast<std::uint8_t>(ScanF1 + n - 1)); }
+constexpr KeyCode CtrlFunctionKey(int n) { return ExtendedKey(static_cast<std::uint8_t>(ScanCtrlF1 + n - 1)); }
+inline constexpr KeyCode KeyF1 = FunctionKey(1);
+inline constexpr KeyCode KeyF2 = FunctionKey(2);
+inline constexpr KeyCode KeyF3 = FunctionKey(3);
+inline constexpr KeyCode KeyF4 = FunctionKey(4);
+inline constexpr KeyCode KeyF5 = FunctionKey(5);
+inline constexpr KeyCode KeyF6 = FunctionKey(6);
+inline constexpr KeyCode KeyF7 = FunctionKey(7);
+inline constexpr KeyCode KeyF8 = FunctionKey(8);
+inline constexpr KeyCode KeyF9 = FunctionKey(9);
+inline constexpr KeyCode KeyF10 = FunctionKey(10);
+inline constexpr KeyCode KeyHome = ExtendedKey(ScanHome);
+inline constexpr KeyCode KeyUp = ExtendedKey(ScanUp);
+inline constexpr KeyCode KeyPgUp = ExtendedKey(ScanPgUp);
+inline constexpr KeyCode KeyLeft = ExtendedKey(ScanLeft);
+inline constexpr KeyCode KeyRight = ExtendedKey(ScanRight);
+inline constexpr KeyCode KeyEnd = ExtendedKey(ScanEnd);
+inline constexpr KeyCode KeyDown = ExtendedKey(ScanDown);
+inline constexpr KeyCode KeyPgDn = ExtendedKey(ScanPgDn);
+inline constexpr KeyCode KeyIns = ExtendedKey(ScanIns);
+inline constexpr KeyCode KeyDel = ExtendedKey(ScanDel);
+inline constexpr KeyCode KeyCtrlLeft = ExtendedKey(ScanCtrlLeft);
+inline constexpr KeyCode KeyCtrlRight = ExtendedKey(ScanCtrlRight);
+inline constexpr KeyCode KeyCtrlEnd = ExtendedKey(ScanCtrlEnd);
+inline constexpr KeyCode KeyCtrlPgDn = ExtendedKey(ScanCtrlPgDn);
+inline constexpr KeyCode KeyCtrlHome = ExtendedKey(ScanCtrlHome);
+inline constexpr KeyCode KeyCtrlPgUp = ExtendedKey(ScanCtrlPgUp);
+inline constexpr KeyCode KeyCtrlUp = ExtendedKey(ScanCtrlUp);
+inline constexpr KeyCode KeyCtrlDown = ExtendedKey(ScanCtrlDown);
+inline constexpr KeyCode KeyCtrlIns = ExtendedKey(ScanCtrlIns);
+inline constexpr KeyCode KeyCtrlDel = ExtendedKey(ScanCtrlDel);
 
 // The KeyCode of typing the character c (control characters as Ctrl with
 // their letter's scan code; code page 437 characters above 127 with none).
 KeyCode CharKey(std::uint8_t c);
 
-inline constexpr std::uint8_t KeyChar(KeyCode key) { return key & 0xFF; }
-inline constexpr std::uint8_t KeyScan(KeyCode key) { return key >> 8; }
+// The menus' form of a key, one byte: the character, or for an extended key
+// its scan code with the high bit set, as two ReadChar calls deliver it.
+using MenuKey = std::uint8_t;
+constexpr MenuKey ExtendedMenuKey(std::uint8_t scan) { return static_cast<MenuKey>(scan | 0x80); }
+inline constexpr MenuKey MenuEnter = CharEnter;
+inline constexpr MenuKey MenuEsc = CharEsc;
+inline constexpr MenuKey MenuHome = ExtendedMenuKey(ScanHome);
+inline constexpr MenuKey MenuUp = ExtendedMenuKey(ScanUp);
+inline constexpr MenuKey MenuLeft = ExtendedMenuKey(ScanLeft);
+inline constexpr MenuKey MenuRight = ExtendedMenuKey(ScanRight);
+inline constexpr MenuKey MenuEnd = ExtendedMenuKey(ScanEnd);
+inline constexpr MenuKey MenuDown = ExtendedMenuKey(ScanDown);

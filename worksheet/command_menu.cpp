@@ -12,17 +12,15 @@ const char ProductBanner[] = "TUMBLIX / the arithmetic worksheet for children";
 
 namespace {
 
-constexpr MenuKey EnterKey = 13;
-
 // The whole row: a 79-character field behind its prompt reaches column 80.
-void ClearQuestionRow() { WriteChars(PadRight("", ScreenWidth), 25, 1); }
+void ClearQuestionRow() { WriteChars(PadRight("", ScreenWidth), QuestionRow, 1); }
 
-bool AskSetting(const ShortString& question) { return AskYesNo(question, 25, 1, 7, 'N'); }
+bool AskSetting(const ShortString& question) { return AskYesNo(question, QuestionRow, 1, NormalAttr, 'N'); }
 
 void EnterEquation(const ShortString& prompt, ShortString& equation, const ShortString& label, int row) {
   bool escaped = false;
   equation.Clear();
-  EditLine(prompt, 25, 1, 79, 7, 7, 7, escaped, equation);
+  EditLine(prompt, QuestionRow, 1, 79, NormalAttr, NormalAttr, NormalAttr, escaped, equation);
   equation = ToUpper(equation);
   ShowEquation(label, equation, row);
 }
@@ -41,7 +39,8 @@ void SetDelay() {
     ClearQuestionRow();
     Sheet.DelayAfterCell = true;
     bool escaped = false;
-    EditInteger("Enter the delay amount(max=9999):", 25, 1, 4, 7, 7, 0, 9999, escaped, Sheet.DelayAmount);
+    EditInteger("Enter the delay amount(max=9999):", QuestionRow, 1, 4, NormalAttr, NormalAttr, 0, 9999, escaped,
+                Sheet.DelayAmount);
     ClearQuestionRow();
   } else {
     Sheet.DelayAfterCell = false;
@@ -60,11 +59,11 @@ void SetPause() {
   ComputeAll();
   DelayMs(1000);
   ClearScreen();
-  WriteChars(ProductBanner, 24, 1);
+  WriteChars(ProductBanner, QuestionRow - 1, 1);
   bool escaped = false;
   Sheet.EquationC.Clear();
-  EditLine("Demo version of TUMBLIX stops. To rerun, type tumblix at the shell prompt.", 25, 1, 79, 7, 7, 7,
-           escaped, Sheet.EquationC);
+  EditLine("Demo version of TUMBLIX stops. To rerun, type tumblix at the shell prompt.", QuestionRow, 1, 79,
+           NormalAttr, NormalAttr, NormalAttr, escaped, Sheet.EquationC);
   ClearScreen();
   Halt(0);
 }
@@ -75,8 +74,8 @@ void WaitOnQuestionRow(const ShortString& text) {
   int position = 0;
   int shape = 0;
   SaveCursor(position, shape);
-  WriteText(text, 25, 1, 0x07);
-  SetCursorPos(static_cast<int>(text.Length()) + 1, 25);
+  WriteText(text, QuestionRow, 1, NormalAttr);
+  SetCursorPos(static_cast<int>(text.Length()) + 1, QuestionRow);
   CursorNormal();
   ReadKeyStroke();
   RestoreCursor(position, shape);
@@ -98,23 +97,23 @@ void ComputeAndGoOn() {
 // Carries out the command of a chosen entry; true for "eXit this menu".
 bool CarryOut(std::int32_t code) {
   switch (code) {
-    case 2:
+    case ComputeCommand:
       if (!Sheet.ComputeAgain) ComputeAndStop();
       ComputeAndGoOn();
       return true;  // straight back to the worksheet
-    case 4: EnterEquation("Enter the equation: B =", Sheet.EquationB, "B = ", 23); break;
-    case 5: EnterEquation("Enter the equation: C =", Sheet.EquationC, "C = ", 24); break;
-    case 7: return true;
-    case 8: Halt(0);
-    case 30:
-    case 31:
-    case 32: ClearColumn(code - 29); break;
-    case 33:
+    case EnterBCommand: EnterEquation("Enter the equation: B =", Sheet.EquationB, "B = ", EquationBRow); break;
+    case EnterCCommand: EnterEquation("Enter the equation: C =", Sheet.EquationC, "C = ", EquationCRow); break;
+    case ExitMenuCommand: return true;
+    case StopCommand: Halt(0);
+    case ClearACommand:
+    case ClearBCommand:
+    case ClearCCommand: ClearColumn(code - ClearACommand + 1); break;
+    case ClearAllCommand:
       for (int column = 1; column <= 3; ++column) ClearColumn(column);
       break;
-    case 61: SetPrintDecimals(); break;
-    case 62: SetDelay(); break;
-    case 63: SetPause(); break;
+    case PrintDecimalsCommand: SetPrintDecimals(); break;
+    case DelayCommand: SetDelay(); break;
+    case PauseCommand: SetPause(); break;
     default: break;
   }
   return false;
@@ -124,25 +123,25 @@ bool CarryOut(std::int32_t code) {
 
 void BuildCommandMenu(Menu*& menu) {
   menu = CreateMenu(MenuKeySet{}, nullptr);
-  AddPane(42, 2, 1, 0, MenuFrame, MenuColours, "");
-  AddEntry("Compute", 1, 1, 2, "Tumblix demo does calculations and then exits.");
-  AddEntry("Clear", 2, 1, 0, "Clear all or part of Tumblix Spreadsheet.");
-  AddPane(46, 6, 1, 0, MenuFrame, MenuColours, "");
-  AddEntry("Clear A", 1, 2, 30, "Clear entries in column A to zero.");
-  AddEntry("Clear B", 2, 3, 31, "Clear entries in column B to zero.");
-  AddEntry("Clear C", 3, 4, 32, "Clear entries in column C to zero.");
-  AddEntry("Clear All", 4, 7, 33, "Clear the entire Tumblix Spreadsheet to zeros.");
+  AddPane(42, 2, MenuHelpRow, 0, MenuFrame, MenuColours, "");
+  AddEntry("Compute", 1, 1, ComputeCommand, "Tumblix demo does calculations and then exits.");
+  AddEntry("Clear", 2, 1, NoCommand, "Clear all or part of Tumblix Spreadsheet.");
+  AddPane(46, 6, MenuHelpRow, 0, MenuFrame, MenuColours, "");
+  AddEntry("Clear A", 1, 2, ClearACommand, "Clear entries in column A to zero.");
+  AddEntry("Clear B", 2, 3, ClearBCommand, "Clear entries in column B to zero.");
+  AddEntry("Clear C", 3, 4, ClearCCommand, "Clear entries in column C to zero.");
+  AddEntry("Clear All", 4, 7, ClearAllCommand, "Clear the entire Tumblix Spreadsheet to zeros.");
   EndPane();
-  AddEntry("Enter B= equation", 3, 7, 4, "Create a new equation for computing column B.");
-  AddEntry("Enter C= equation", 4, 7, 5, "Create a new equation for computing column C.");
-  AddEntry("Teacher/Parent", 5, 1, 0, "");
-  AddPane(48, 9, 1, 0, MenuFrame, MenuColours, "");
-  AddEntry("Print Decimals?", 1, 1, 61, "Should Tumblix print numbers with decimal points?");
-  AddEntry("Delay after each computation", 2, 1, 62, "Should the computer delay after each cell?");
-  AddEntry("Pause after each computation", 3, 1, 63, "Should the computer pause after each cell?");
+  AddEntry("Enter B= equation", 3, 7, EnterBCommand, "Create a new equation for computing column B.");
+  AddEntry("Enter C= equation", 4, 7, EnterCCommand, "Create a new equation for computing column C.");
+  AddEntry("Teacher/Parent", 5, 1, NoCommand, "");
+  AddPane(48, 9, MenuHelpRow, 0, MenuFrame, MenuColours, "");
+  AddEntry("Print Decimals?", 1, 1, PrintDecimalsCommand, "Should Tumblix print numbers with decimal points?");
+  AddEntry("Delay after each computation", 2, 1, DelayCommand, "Should the computer delay after each cell?");
+  AddEntry("Pause after each computation", 3, 1, PauseCommand, "Should the computer pause after each cell?");
   EndPane();
-  AddEntry("eXit this menu", 6, 2, 7, "Go back to cursor keys. Press F1 for menu.");
-  AddEntry("Stop Tumblix", 7, 1, 8, "Stop the Tumblix program.");
+  AddEntry("eXit this menu", 6, 2, ExitMenuCommand, "Go back to cursor keys. Press F1 for menu.");
+  AddEntry("Stop Tumblix", 7, 1, StopCommand, "Stop the Tumblix program.");
   EndPane();
   FinishMenu(menu);
 }
@@ -163,7 +162,7 @@ void CommandMenu() {
       Beep();
       return;
     }
-    bool leave = key == EnterKey && CarryOut(code);
+    bool leave = key == MenuEnter && CarryOut(code);
     ClearQuestionRow();
     if (leave) return;
   }

@@ -27,7 +27,7 @@ ShortString CurrentCellName() {
 bool StartsNumber(std::uint8_t c) { return c == '-' || IsDigit(c); }
 
 void HandleEntryKey(std::uint8_t c) {
-  if (c == 8) {
+  if (c == CharBackspace) {
     if (!Sheet.EntryText.Empty()) Sheet.EntryText.Truncate(Sheet.EntryText.Length() - 1);
   } else if (c == '-') {
     if (Sheet.EntryText.First() != '-')
@@ -50,27 +50,27 @@ KeyCode EnterNumber(KeyCode key) {
   for (;;) {
     HandleEntryKey(KeyChar(key));
     key = ReadKeyStroke();
-    if (!StartsNumber(KeyChar(key)) && KeyChar(key) != 8) return key;
+    if (!StartsNumber(KeyChar(key)) && KeyChar(key) != CharBackspace) return key;
   }
 }
 
 void Move(std::uint8_t scan) {
   switch (scan) {
-    case KeyScan(KeyHome):
+    case ScanHome:
       Sheet.CurrentColumn = 1;
       Sheet.CurrentRow = 1;
       break;
-    case KeyScan(KeyEnd):
+    case ScanEnd:
       Sheet.CurrentColumn = 3;
       Sheet.CurrentRow = 6;
       break;
-    case KeyScan(KeyPgUp): Sheet.CurrentRow = 1; break;
-    case KeyScan(KeyPgDn): Sheet.CurrentRow = 6; break;
-    case KeyScan(KeyLeft): if (Sheet.CurrentColumn > 1) --Sheet.CurrentColumn; break;
-    case KeyScan(KeyRight): if (Sheet.CurrentColumn < 3) ++Sheet.CurrentColumn; break;
-    case KeyScan(KeyUp): if (Sheet.CurrentRow > 1) --Sheet.CurrentRow; break;
-    case KeyScan(KeyDown): if (Sheet.CurrentRow < 6) ++Sheet.CurrentRow; break;
-    case KeyScan(KeyF1): CommandMenu(); break;
+    case ScanPgUp: Sheet.CurrentRow = 1; break;
+    case ScanPgDn: Sheet.CurrentRow = 6; break;
+    case ScanLeft: if (Sheet.CurrentColumn > 1) --Sheet.CurrentColumn; break;
+    case ScanRight: if (Sheet.CurrentColumn < 3) ++Sheet.CurrentColumn; break;
+    case ScanUp: if (Sheet.CurrentRow > 1) --Sheet.CurrentRow; break;
+    case ScanDown: if (Sheet.CurrentRow < 6) ++Sheet.CurrentRow; break;
+    case ScanF1: CommandMenu(); break;
     default: break;
   }
 }
@@ -162,7 +162,7 @@ void DrawWorksheet() {
     for (int r = 1; r <= 6; ++r) {
       Cell& cell = WorksheetCell(c, r);
       InitCell(static_cast<std::int16_t>(3 * r + 2), static_cast<std::int16_t>(10 * c + 2), cell);
-      DrawBox(10 * c + 1, 3 * r + 1, 10 * c + 11, 3 * r + 3, 7, 7, "");
+      DrawBox(10 * c + 1, 3 * r + 1, 10 * c + 11, 3 * r + 3, NormalAttr, NormalAttr, "");
       ShowCell(cell);
     }
   WriteChars("A", 3, 16);
@@ -175,8 +175,8 @@ void DrawWorksheet() {
   ShowCell(CurrentCell());
   Sheet.EquationB = SampleEquations ? "4+A" : "";
   Sheet.EquationC = SampleEquations ? "3*(B+2)+A" : "";
-  ShowEquation("B = ", Sheet.EquationB, 23);
-  ShowEquation("C = ", Sheet.EquationC, 24);
+  ShowEquation("B = ", Sheet.EquationB, EquationBRow);
+  ShowEquation("C = ", Sheet.EquationC, EquationCRow);
   ResetAttr();
 }
 
@@ -197,16 +197,16 @@ void StartLesson(const LessonOptions& lesson) {
   ResetAttr();
   if (lesson.EquationBGiven) Sheet.EquationB = lesson.EquationB;
   if (lesson.EquationCGiven) Sheet.EquationC = lesson.EquationC;
-  ShowEquation("B = ", Sheet.EquationB, 23);
-  ShowEquation("C = ", Sheet.EquationC, 24);
+  ShowEquation("B = ", Sheet.EquationB, EquationBRow);
+  ShowEquation("C = ", Sheet.EquationC, EquationCRow);
   ShowSettingIndicators();
 }
 
 void CursorLoop() {
   for (;;) {
-    WriteChars(StatusText, 1, 1);
+    WriteChars(StatusText, StatusRow, 1);
     ShowLockIndicators();
-    WriteChars(CurrentCellName(), 1, 77);
+    WriteChars(CurrentCellName(), StatusRow, 77);
     KeyCode key = ReadKeyStroke();
     ResetAttr();
     ShowCell(CurrentCell());
@@ -217,8 +217,8 @@ void CursorLoop() {
     Move(KeyScan(key));
     SwapAttrColours();
     ShowCell(CurrentCell());
-    WriteChars(CurrentCellName(), 1, 77);
-    WriteChars(StatusText, 1, 1);
+    WriteChars(CurrentCellName(), StatusRow, 77);
+    WriteChars(StatusText, StatusRow, 1);
     ShowSettingIndicators();
     ShowLockIndicators();
   }

@@ -53,6 +53,13 @@ inline Cell& WorksheetCell(int column, int row) { return Sheet.Worksheet[column 
 
 inline constexpr bool SampleEquations = true;
 
+// The rows the worksheet writes outside its cells.
+inline constexpr int StatusRow = 1;
+inline constexpr int MenuHelpRow = StatusRow;  // the menu's help line covers the status line
+inline constexpr int EquationBRow = 23;
+inline constexpr int EquationCRow = 24;
+inline constexpr int QuestionRow = 25;
+
 inline constexpr char StatusText[] = "Enter a slash (\"/\") to obtain menu.";
 
 // The worksheet's start values: the whole record but the exit hook.
