@@ -60,6 +60,10 @@ void AdjustScroll(int cursor, int w, int& scroll) {
   else if (cursor < scroll + 1) scroll = cursor - 1;
 }
 
+int CursorAtStart(const EditState& edit) {
+  return Editor.EditCursorAtEnd ? static_cast<int>(edit.Work.Length()) + 1 : 1;
+}
+
 }  // namespace
 
 EditCommand DefaultKeyMap(KeyCode key) {
@@ -101,37 +105,141 @@ EditCommand DefaultKeyMap(KeyCode key) {
 
 void InitEditor() { Editor = EditorState{}; }
 
+EditState StartEdit(const ShortString& text, int maxLength) {
+  EditState edit;
+  edit.MaxLength = std::clamp(maxLength, 0, 255);
+  edit.Width = Editor.EditShowWidth != 0 && Editor.EditShowWidth < edit.MaxLength ? Editor.EditShowWidth
+                                                                                  : edit.MaxLength;
+  edit.Start = text;
+  edit.Start.Truncate(static_cast<std::size_t>(edit.MaxLength));
+  edit.Work = edit.Start;
+  edit.Cursor = CursorAtStart(edit);
+  edit.Insert = Editor.EditInsertMode;
+  return edit;
+}
+
+void ApplyEditCommand(EditState& edit, EditCommand command, std::uint8_t c) {
+  ShortString& work = edit.Work;
+  int& cursor = edit.Cursor;
+  if (edit.FirstKey) {
+    edit.FirstKey = false;
+    if (Editor.EditFirstKeyClears && command == CmdChar) {
+      work.Clear();
+      cursor = 1;
+    }
+  }
+
+  const int length = static_cast<int>(work.Length());
+  auto charAt = [&](int pos) { return work.At(static_cast<std::size_t>(pos)); };
+  switch (command) {
+    case CmdChar:
+      if (!edit.Insert && cursor <= edit.MaxLength) {
+        if (cursor <= length) work.SetAt(static_cast<std::size_t>(cursor), c);
+        else work.Append(c);
+        ++cursor;
+      } else if (edit.Insert && length < edit.MaxLength) {
+        work.Insert(CharText(c).View(), static_cast<std::size_t>(cursor));
+        ++cursor;
+      }
+      break;
+    case CmdAccept:
+      edit.Done = true;
+      break;
+    case CmdCancel:
+      work = edit.Start;
+      cursor = CursorAtStart(edit);
+      edit.Escaped = true;
+      edit.Done = true;
+      break;
+    case CmdRestore:
+      work = edit.Start;
+      cursor = CursorAtStart(edit);
+      break;
+    case CmdHome:
+      cursor = 1;
+      break;
+    case CmdEnd:
+      cursor = length + 1;
+      break;
+    case CmdLeft:
+      if (cursor > 1) --cursor;
+      break;
+    case CmdRight:
+      if (cursor <= length) ++cursor;
+      break;
+    case CmdWordLeft:
+      if (cursor > 1) {
+        int p = cursor - 1;
+        while (p >= 1 && (p > length || charAt(p) == kBlank)) --p;
+        while (p >= 1 && charAt(p) != kBlank) --p;
+        cursor = p + 1;
+      }
+      break;
+    case CmdWordRight:
+      if (cursor <= length) {
+        int p = cursor + 1;
+        while (p <= length && charAt(p) != kBlank) ++p;
+        while (p <= length && charAt(p) == kBlank) ++p;
+        cursor = p;
+      }
+      break;
+    case CmdBackspace:
+      if (cursor > 1) {
+        --cursor;
+        work.Delete(static_cast<std::size_t>(cursor), 1);
+        // The text slides right under a cursor that keeps its column.
+        if (edit.Scroll > 0 && edit.Scroll + edit.Width >= static_cast<int>(work.Length())) --edit.Scroll;
+      }
+      break;
+    case CmdDelete:
+      if (cursor <= length) work.Delete(static_cast<std::size_t>(cursor), 1);
+      break;
+    case CmdDeleteToEnd:
+      work.Truncate(static_cast<std::size_t>(cursor - 1));
+      break;
+    case CmdDeleteToStart:
+      work.Delete(1, static_cast<std::size_t>(cursor - 1));
+      cursor = 1;
+      break;
+    case CmdDeleteLine:
+      work.Clear();
+      cursor = 1;
+      break;
+    case CmdDeleteWord:
+      if (cursor <= length) {
+        int q = cursor;
+        if (charAt(q) != kBlank)
+          while (q <= length && charAt(q) != kBlank) ++q;
+        while (q <= length && charAt(q) == kBlank) ++q;
+        work.Delete(static_cast<std::size_t>(cursor), static_cast<std::size_t>(q - cursor));
+      }
+      break;
+    case CmdToggleInsert:
+      edit.Insert = !edit.Insert;
+      break;
+    default:
+      break;
+  }
+  cursor = std::min(cursor, edit.MaxLength + 1);
+  AdjustScroll(cursor, edit.Width, edit.Scroll);
+}
+
 void EditLine(const ShortString& prompt, int row, int column, int maxLength, Attr promptAttr,
               Attr fieldAttr, Attr controlAttr, bool& escaped, ShortString& text) {
-  maxLength = std::clamp(maxLength, 0, 255);
-  const int w = Editor.EditShowWidth != 0 && Editor.EditShowWidth < maxLength ? Editor.EditShowWidth : maxLength;
   const int fieldStart = column + static_cast<int>(prompt.Length());
-
   int savedPosition = 0;
   int savedShape = 0;
   SaveCursor(savedPosition, savedShape);
   ScopedValue breakCheck(Display.BreakCheck, false);  // Ctrl-Break cancels the edit instead of ending the program
+
   escaped = false;
-  int scroll = 0;
-
   WriteText(prompt, row, column, promptAttr);
-
-  ShortString start = text;
-  start.Truncate(static_cast<std::size_t>(maxLength));
-  ShortString work = start;
-  auto cursorAtStart = [&] { return Editor.EditCursorAtEnd ? static_cast<int>(work.Length()) + 1 : 1; };
-  int cursor = cursorAtStart();
-
-  bool insert = Editor.EditInsertMode;
-  ShowCursorShape(insert);
-  bool firstKey = true;
-  bool done = false;
-
-  while (!done) {
-    cursor = std::min(cursor, maxLength + 1);
-    AdjustScroll(cursor, w, scroll);
-    DrawField(work, row, fieldStart, w, scroll, fieldAttr, controlAttr);
-    SetCursorPos(fieldStart + cursor - 1 - scroll, row);
+  EditState edit = StartEdit(text, maxLength);
+  AdjustScroll(edit.Cursor, edit.Width, edit.Scroll);
+  while (!edit.Done) {
+    ShowCursorShape(edit.Insert);
+    DrawField(edit.Work, row, fieldStart, edit.Width, edit.Scroll, fieldAttr, controlAttr);
+    SetCursorPos(fieldStart + edit.Cursor - 1 - edit.Scroll, row);
 
     KeyCode key = ReadEditKey();
     EditCommand command = Editor.KeyMap(key);
@@ -142,120 +250,19 @@ void EditLine(const ShortString& prompt, int row, int column, int maxLength, Att
         CursorBlock();
         key = ReadEditKey();
         command = CmdChar;
-        ShowCursorShape(insert);
+        ShowCursorShape(edit.Insert);
       }
     }
-    if (firstKey) {
-      firstKey = false;
-      if (Editor.EditFirstKeyClears && command == CmdChar) {
-        work.Clear();
-        cursor = 1;
-      }
-    }
-
-    const int length = static_cast<int>(work.Length());
-    auto charAt = [&](int pos) { return work.At(static_cast<std::size_t>(pos)); };
-    switch (command) {
-      case CmdChar: {
-        std::uint8_t c = KeyChar(key);
-        if (!insert && cursor <= maxLength) {
-          if (cursor <= length) work.SetAt(static_cast<std::size_t>(cursor), c);
-          else work.Append(c);
-          ++cursor;
-        } else if (insert && length < maxLength) {
-          work.Insert(CharText(c).View(), static_cast<std::size_t>(cursor));
-          ++cursor;
-        }
-        break;
-      }
-      case CmdAccept:
-        done = true;
-        break;
-      case CmdCancel:
-        work = start;
-        cursor = cursorAtStart();
-        escaped = true;
-        done = true;
-        break;
-      case CmdRestore:
-        work = start;
-        cursor = cursorAtStart();
-        break;
-      case CmdHome:
-        cursor = 1;
-        break;
-      case CmdEnd:
-        cursor = length + 1;
-        break;
-      case CmdLeft:
-        if (cursor > 1) --cursor;
-        break;
-      case CmdRight:
-        if (cursor <= length) ++cursor;
-        break;
-      case CmdWordLeft:
-        if (cursor > 1) {
-          int p = cursor - 1;
-          while (p >= 1 && (p > length || charAt(p) == kBlank)) --p;
-          while (p >= 1 && charAt(p) != kBlank) --p;
-          cursor = p + 1;
-        }
-        break;
-      case CmdWordRight:
-        if (cursor <= length) {
-          int p = cursor + 1;
-          while (p <= length && charAt(p) != kBlank) ++p;
-          while (p <= length && charAt(p) == kBlank) ++p;
-          cursor = p;
-        }
-        break;
-      case CmdBackspace:
-        if (cursor > 1) {
-          --cursor;
-          work.Delete(static_cast<std::size_t>(cursor), 1);
-          // The text slides right under a cursor that keeps its column.
-          if (scroll > 0 && scroll + w >= static_cast<int>(work.Length())) --scroll;
-        }
-        break;
-      case CmdDelete:
-        if (cursor <= length) work.Delete(static_cast<std::size_t>(cursor), 1);
-        break;
-      case CmdDeleteToEnd:
-        work.Truncate(static_cast<std::size_t>(cursor - 1));
-        break;
-      case CmdDeleteToStart:
-        work.Delete(1, static_cast<std::size_t>(cursor - 1));
-        cursor = 1;
-        break;
-      case CmdDeleteLine:
-        work.Clear();
-        cursor = 1;
-        break;
-      case CmdDeleteWord:
-        if (cursor <= length) {
-          int q = cursor;
-          if (charAt(q) != kBlank)
-            while (q <= length && charAt(q) != kBlank) ++q;
-          while (q <= length && charAt(q) == kBlank) ++q;
-          work.Delete(static_cast<std::size_t>(cursor), static_cast<std::size_t>(q - cursor));
-        }
-        break;
-      case CmdToggleInsert:
-        insert = !insert;
-        ShowCursorShape(insert);
-        break;
-      default:
-        break;
-    }
+    ApplyEditCommand(edit, command, KeyChar(key));
   }
+  DrawField(edit.Work, row, fieldStart, edit.Width, edit.Scroll, fieldAttr, controlAttr);
 
-  AdjustScroll(cursor, w, scroll);
-  DrawField(work, row, fieldStart, w, scroll, fieldAttr, controlAttr);
-
+  ShortString& work = edit.Work;
   if (Editor.EditTrimBlanks) {
     while (!work.Empty() && work.First() == kBlank) work.Delete(1, 1);
     while (!work.Empty() && work.Last() == kBlank) work.Truncate(work.Length() - 1);
   }
+  escaped = edit.Escaped;
   text = work;
   RestoreCursor(savedPosition, savedShape);
 }

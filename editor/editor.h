@@ -51,5 +51,28 @@ extern EditorState Editor;
 // The start values of the whole record.
 void InitEditor();
 
+// One edit between its keys. Positions count from 1; the cursor may stand
+// one past the end of the text, and the field shows Width characters of it
+// from Scroll + 1 on.
+struct EditState {
+  ShortString Start;  // the text as it came, cut to MaxLength
+  ShortString Work;
+  int MaxLength = 0;
+  int Width = 0;
+  int Cursor = 1;
+  int Scroll = 0;
+  bool Insert = true;
+  bool FirstKey = true;
+  bool Done = false;
+  bool Escaped = false;
+};
+
+// An edit of text, with the options in force.
+EditState StartEdit(const ShortString& text, int maxLength);
+// What one command does to the edit; c is the character of CmdChar. The
+// scroll follows the cursor.
+void ApplyEditCommand(EditState& edit, EditCommand command, std::uint8_t c);
+
+// The whole edit on the screen: a command for each key until Enter or Esc.
 void EditLine(const ShortString& prompt, int row, int column, int maxLength, Attr promptAttr,
               Attr fieldAttr, Attr controlAttr, bool& escaped, ShortString& text);

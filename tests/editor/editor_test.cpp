@@ -291,4 +291,99 @@ TEST(EditLine, InitEditorRestoresEveryStartValue) {
   EXPECT_EQ(Editor.KeyMap, DefaultKeyMap);
 }
 
+// An edit past its first key, for one command at a time.
+EditState EditOf(const std::string& text, int cursor, int scroll = 0, int width = 10, int maxLength = 10,
+                 bool insert = true) {
+  EditState edit;
+  edit.Start = "start";
+  edit.Work = ShortString(std::string_view(text));
+  edit.MaxLength = maxLength;
+  edit.Width = width;
+  edit.Cursor = cursor;
+  edit.Scroll = scroll;
+  edit.Insert = insert;
+  edit.FirstKey = false;
+  return edit;
+}
+
+TEST(ApplyEditCommand, ChangesTextCursorAndScrollAsEachCommandSays) {
+  const struct {
+    const char* name;
+    EditState before;
+    EditCommand command;
+    std::string text;
+    int cursor;
+    int scroll = 0;
+  } cases[] = {
+      {"insert a character", EditOf("abc", 2), CmdChar, "aXbc", 3},
+      {"no insert into a full text", EditOf("abc", 2, 0, 3, 3), CmdChar, "abc", 2},
+      {"overwrite a character", EditOf("abc", 2, 0, 10, 10, false), CmdChar, "aXc", 3},
+      {"overwrite appends at the end", EditOf("abc", 4, 0, 10, 10, false), CmdChar, "abcX", 5},
+      {"no overwrite past maxLength", EditOf("abc", 4, 0, 3, 3, false), CmdChar, "abc", 4},
+      {"restore", EditOf("abc", 3), CmdRestore, "start", 1},
+      {"home", EditOf("abc", 3), CmdHome, "abc", 1},
+      {"end", EditOf("abc", 1), CmdEnd, "abc", 4},
+      {"left", EditOf("abc", 3), CmdLeft, "abc", 2},
+      {"left stops at the start", EditOf("abc", 1), CmdLeft, "abc", 1},
+      {"right", EditOf("abc", 3), CmdRight, "abc", 4},
+      {"right stops past the end", EditOf("abc", 4), CmdRight, "abc", 4},
+      {"word left from the end", EditOf("ab  cd  ", 9), CmdWordLeft, "ab  cd  ", 5},
+      {"word left inside a word", EditOf("ab  cd", 6), CmdWordLeft, "ab  cd", 5},
+      {"word right", EditOf("ab  cd", 1), CmdWordRight, "ab  cd", 5},
+      {"word right from the last word", EditOf("ab  cd", 5), CmdWordRight, "ab  cd", 7},
+      {"backspace", EditOf("abc", 3), CmdBackspace, "ac", 2},
+      {"backspace at the start", EditOf("abc", 1), CmdBackspace, "abc", 1},
+      // The text slides right while its end would still reach the field's.
+      {"backspace slides at the boundary", EditOf("abcdefghi", 6, 3, 5), CmdBackspace, "abcdfghi", 5, 2},
+      {"backspace keeps a scroll short of it", EditOf("abcdefghi", 6, 2, 5), CmdBackspace, "abcdfghi", 5, 2},
+      {"delete", EditOf("abc", 2), CmdDelete, "ac", 2},
+      {"delete at the end", EditOf("abc", 4), CmdDelete, "abc", 4},
+      {"delete to the end", EditOf("abcd", 3), CmdDeleteToEnd, "ab", 3},
+      {"delete to the start", EditOf("abcd", 3), CmdDeleteToStart, "cd", 1},
+      {"delete the line", EditOf("abcd", 3), CmdDeleteLine, "", 1},
+      {"delete a word and its blanks", EditOf("ab  cd", 1), CmdDeleteWord, "cd", 1},
+      {"delete blanks only", EditOf("ab  cd", 3), CmdDeleteWord, "abcd", 3},
+      {"the scroll follows the cursor home", EditOf("abcdefghi", 10, 5, 4), CmdHome, "abcdefghi", 1, 0},
+      {"the scroll follows the cursor to the end", EditOf("abcdefghi", 1, 0, 4), CmdEnd, "abcdefghi", 10, 5},
+  };
+  InitEditor();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditState edit = c.before;
+    ApplyEditCommand(edit, c.command, 'X');
+    EXPECT_EQ(edit.Work.Str(), c.text);
+    EXPECT_EQ(edit.Cursor, c.cursor);
+    EXPECT_EQ(edit.Scroll, c.scroll);
+    EXPECT_FALSE(edit.Done);
+  }
+}
+
+TEST(ApplyEditCommand, EndsAcceptingOrCancelling) {
+  InitEditor();
+  EditState accepted = EditOf("abc", 2);
+  ApplyEditCommand(accepted, CmdAccept, 0);
+  EXPECT_TRUE(accepted.Done);
+  EXPECT_FALSE(accepted.Escaped);
+  EXPECT_EQ(accepted.Work.Str(), "abc");
+  EditState cancelled = EditOf("abc", 2);
+  ApplyEditCommand(cancelled, CmdCancel, 0);
+  EXPECT_TRUE(cancelled.Done);
+  EXPECT_TRUE(cancelled.Escaped);
+  EXPECT_EQ(cancelled.Work.Str(), "start");
+}
+
+TEST(ApplyEditCommand, TogglesInsertAndClearsOnlyForAFirstCharacter) {
+  InitEditor();
+  EditState edit = EditOf("abc", 2);
+  ApplyEditCommand(edit, CmdToggleInsert, 0);
+  EXPECT_FALSE(edit.Insert);
+  EditState first = StartEdit("abc", 10);
+  ApplyEditCommand(first, CmdRight, 0);
+  ApplyEditCommand(first, CmdChar, 'X');
+  EXPECT_EQ(first.Work.Str(), "aXbc");
+  first = StartEdit("abc", 10);
+  ApplyEditCommand(first, CmdChar, 'X');
+  EXPECT_EQ(first.Work.Str(), "X");
+}
+
 }  // namespace
