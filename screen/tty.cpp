@@ -5,6 +5,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,7 +22,7 @@
 namespace {
 
 // What the signal handler records, and the pipe by which it wakes every
-// wait: the only state a handler touches.
+// wait: the only state a handler touches, besides the fault's below.
 struct SignalFlags {
   volatile std::sig_atomic_t EndSignal = 0;
   volatile std::sig_atomic_t Resized = 0;
@@ -30,6 +31,38 @@ struct SignalFlags {
   int WakePipe[2] = {-1, -1};
 };
 SignalFlags signals;
+
+// What a fault's handler needs to put the terminal back by itself, as the
+// normal flow cannot be trusted after a fault.
+struct FaultRestore {
+  volatile std::sig_atomic_t Armed = 0;  // the fields below are set
+  int In = -1, Out = -1;
+  termios Saved{};
+  char Leave[64] = {};
+  std::size_t LeaveLength = 0;
+};
+FaultRestore fault;
+
+alignas(16) char fault_stack[1 << 16];
+
+enum class SignalKind { Other, Flow, End, Fault };
+
+// Every signal whose default action ends the process is caught: the faults
+// in their own handler, the rest in the normal flow.
+SignalKind KindOf(int signal) {
+  switch (signal) {
+    case SIGWINCH: case SIGTSTP: case SIGCONT:
+      return SignalKind::Flow;
+    case SIGSEGV: case SIGBUS: case SIGILL: case SIGFPE: case SIGABRT: case SIGTRAP: case SIGSYS:
+      return SignalKind::Fault;
+    case SIGTERM: case SIGHUP: case SIGINT: case SIGQUIT: case SIGUSR1: case SIGUSR2: case SIGALRM:
+    case SIGVTALRM: case SIGPROF: case SIGIO: case SIGPWR: case SIGXCPU: case SIGXFSZ: case SIGPIPE:
+    case SIGSTKFLT:
+      return SignalKind::End;
+    default:
+      return signal >= SIGRTMIN && signal <= SIGRTMAX ? SignalKind::End : SignalKind::Other;
+  }
+}
 
 void OnSignal(int signal) {
   int saved_errno = errno;
@@ -42,12 +75,59 @@ void OnSignal(int signal) {
   errno = saved_errno;
 }
 
-struct sigaction OurAction() {
+// Unlike every other handler, this one does the work itself: after a fault
+// the normal flow may never run again. It uses only async-signal-safe calls
+// and leaves the exit hooks alone; the default action (a core dump, the exit
+// status) then follows as if the program had not caught the signal, since
+// SA_RESETHAND has put it back: a fault of the code comes again on return,
+// one sent by raise or kill is sent again here.
+void OnFault(int signal) {
+  if (fault.Armed) {
+    tcsetattr(fault.In, TCSANOW, &fault.Saved);
+    (void)!write(fault.Out, fault.Leave, fault.LeaveLength);
+  }
+  raise(signal);
+}
+
+// A signal that ends the program interrupts whatever waits (no SA_RESTART),
+// so that a terminal that takes nothing cannot hold the program.
+struct sigaction ActionFor(int signal) {
   struct sigaction action{};
-  action.sa_handler = OnSignal;
   sigfillset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  if (KindOf(signal) == SignalKind::Fault) {
+    action.sa_handler = OnFault;
+    action.sa_flags = SA_RESETHAND | SA_ONSTACK;
+  } else {
+    action.sa_handler = OnSignal;
+    action.sa_flags = KindOf(signal) == SignalKind::Flow ? SA_RESTART : 0;
+  }
   return action;
+}
+
+// A fault of an overflowed stack needs another stack for its handler; one
+// that is already there (a sanitizer's) is kept.
+void EnsureFaultStack() {
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return;
+  stack_t ours{};
+  ours.ss_sp = fault_stack;
+  ours.ss_size = sizeof fault_stack;
+  sigaltstack(&ours, nullptr);
+}
+
+// Our own open file of the terminal, to write without blocking: the flags
+// of the one we were given are shared with the shell and stay as they are.
+// -1 when the terminal cannot be opened again.
+int OpenForWriting(int fd) {
+  char path[256];
+  struct stat given{}, opened{};
+  if (ttyname_r(fd, path, sizeof path) != 0 || fstat(fd, &given) != 0) return -1;
+  int ours = open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (ours >= 0 && (fstat(ours, &opened) != 0 || opened.st_rdev != given.st_rdev)) {
+    close(ours);
+    ours = -1;
+  }
+  return ours;
 }
 
 std::int64_t NowMs() {
@@ -100,6 +180,9 @@ RenderOptions DetectOptions(bool console) {
 // terminal keeps it on row 25, as a cursor move never scrolls.
 constexpr int kLeaveRow = ScreenHeight + 1;
 
+// The mouse's reports, off again.
+constexpr char kMouseModesOff[] = "\x1b[?1006l\x1b[?1000l";
+
 }  // namespace
 
 TtyTerminal::TtyTerminal(int in, int out)
@@ -107,20 +190,43 @@ TtyTerminal::TtyTerminal(int in, int out)
       renderer_(options_), decoder_(options_.Utf8) {}
 
 TtyTerminal::~TtyTerminal() {
-  if (!open_) return;
-  Write(renderer_.Leave(too_small_ ? renderer_.NoticeRows() + 1 : kLeaveRow));
-  Close();
+  if (open_) {
+    Write(LeaveSequence());
+    Close();
+  }
+  if (write_fd_ >= 0 && write_fd_ != out_) close(write_fd_);
 }
 
 int TtyTerminal::EndSignal() { return signals.EndSignal; }
+
+std::string TtyTerminal::LeaveSequence() {
+  return renderer_.Leave(too_small_ ? renderer_.NoticeRows() + 1 : kLeaveRow) + (mouse_modes_ ? kMouseModesOff : "");
+}
 
 bool TtyTerminal::Open() {
   if (open_ || tcgetattr(in_, &saved_) != 0) return false;
   // No handler of ours is in force yet.
   signals = SignalFlags{};
   if (pipe2(signals.WakePipe, O_NONBLOCK | O_CLOEXEC) != 0) return false;
-  struct sigaction action = OurAction();
-  for (std::size_t i = 0; i < std::size(HandledSignals); ++i) sigaction(HandledSignals[i], &action, &saved_actions_[i]);
+  if (write_fd_ < 0) {
+    write_fd_ = OpenForWriting(out_);
+    if (write_fd_ < 0) write_fd_ = out_;
+  }
+  output_ = Output::Open;
+  // The leave sequence of a fault is the one of a normal end, fixed now.
+  std::string leave = Renderer(options_).Leave(kLeaveRow) + (mouse_modes_ ? kMouseModesOff : "");
+  fault.LeaveLength = std::min(leave.size(), sizeof fault.Leave);
+  std::memcpy(fault.Leave, leave.data(), fault.LeaveLength);
+  fault.In = in_;
+  fault.Out = write_fd_;
+  fault.Saved = saved_;
+  fault.Armed = 1;
+  EnsureFaultStack();
+  for (int signal = 1; signal < NSIG; ++signal)
+    if (KindOf(signal) != SignalKind::Other) {
+      struct sigaction action = ActionFor(signal);
+      sigaction(signal, &action, &saved_actions_[signal]);
+    }
   EnterRaw();
   ReadSize();
   open_ = true;
@@ -134,12 +240,29 @@ void TtyTerminal::EnterRaw() {
   cfmakeraw(&raw);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  tcsetattr(in_, TCSADRAIN, &raw);
+  SetAttributes(raw);
+}
+
+// After what was written has gone out; at once when a signal cuts that wait.
+void TtyTerminal::SetAttributes(const termios& settings) {
+  if (tcsetattr(in_, TCSADRAIN, &settings) != 0) tcsetattr(in_, TCSANOW, &settings);
 }
 
 void TtyTerminal::Close() {
-  tcsetattr(in_, TCSADRAIN, &saved_);
-  for (std::size_t i = 0; i < std::size(HandledSignals); ++i) sigaction(HandledSignals[i], &saved_actions_[i], nullptr);
+  fault.Armed = 0;
+  if (output_ == Output::Cut) {
+    // The program ends by a signal and the terminal takes nothing: what it
+    // has not taken is dropped, and the leave sequence goes only if the
+    // terminal takes it now.
+    tcflush(out_, TCOFLUSH);
+    tcsetattr(in_, TCSANOW, &saved_);
+    pollfd fd{write_fd_, POLLOUT, 0};
+    if (poll(&fd, 1, 0) > 0) (void)!write(write_fd_, fault.Leave, fault.LeaveLength);
+  } else {
+    SetAttributes(saved_);
+  }
+  for (int signal = 1; signal < NSIG; ++signal)
+    if (KindOf(signal) != SignalKind::Other) sigaction(signal, &saved_actions_[signal], nullptr);
   close(signals.WakePipe[0]);
   close(signals.WakePipe[1]);
   signals.WakePipe[0] = signals.WakePipe[1] = -1;
@@ -164,11 +287,16 @@ void TtyTerminal::Redraw() {
   renderer_.Invalidate();
 }
 
-void TtyTerminal::Service() {
+void TtyTerminal::DrainWakePipe() {
   char drain[64];
   while (signals.WakePipe[0] >= 0 && read(signals.WakePipe[0], drain, sizeof drain) > 0) {
   }
+}
+
+void TtyTerminal::Service() {
+  DrainWakePipe();
   if (signals.EndSignal != 0) Halt(128 + signals.EndSignal);
+  if (output_ == Output::HungUp) Halt(1);
   if (signals.Stopped) {
     signals.Stopped = 0;
     Suspend();
@@ -186,35 +314,61 @@ void TtyTerminal::Service() {
 
 // The terminal as the shell wants it while the program is stopped.
 void TtyTerminal::Suspend() {
-  Write(renderer_.Leave(too_small_ ? renderer_.NoticeRows() + 1 : kLeaveRow));
-  tcsetattr(in_, TCSADRAIN, &saved_);
+  Write(LeaveSequence());
+  SetAttributes(saved_);
   struct sigaction stop{};
   stop.sa_handler = SIG_DFL;
   sigaction(SIGTSTP, &stop, nullptr);
   raise(SIGTSTP);  // returns once continued
-  struct sigaction action = OurAction();
+  struct sigaction action = ActionFor(SIGTSTP);
   sigaction(SIGTSTP, &action, nullptr);
   tcgetattr(in_, &saved_);  // the shell may have changed its settings meanwhile
+  fault.Saved = saved_;
   signals.Continued = 1;
 }
 
 void TtyTerminal::Show(const ScreenBuffer& screen) {
   if (!too_small_) {
-    Write(renderer_.Frame(screen));
+    // A frame cut short leaves the terminal showing what no one knows.
+    if (!Write(renderer_.Frame(screen))) renderer_.Invalidate();
     screen_shown_ = true;
   } else if (!notice_shown_) {
-    Write(renderer_.Notice(rows_, columns_, !screen_shown_));
-    notice_shown_ = true;
+    notice_shown_ = Write(renderer_.Notice(rows_, columns_, !screen_shown_));
   }
 }
 
-void TtyTerminal::Write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(out_, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // the terminal went away; there is no one to tell
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+// Shows the screen; when output has ended, so does the program.
+void TtyTerminal::Present(const ScreenBuffer& screen) {
+  Show(screen);
+  if (output_ != Output::Open) Service();
+}
+
+// Every byte goes, at whatever pace the terminal takes them: a full terminal
+// is waited for, an interrupted write is made again. Only a hang-up (or an
+// error like it) or a signal that ends the program while the terminal takes
+// nothing stops the output for good.
+bool TtyTerminal::Write(std::string_view bytes) {
+  while (output_ == Output::Open && !bytes.empty()) {
+    // A write that may block could not be cut short by the signal.
+    if (signals.EndSignal != 0 && write_fd_ == out_) output_ = Output::Cut;
+    if (output_ != Output::Open) break;
+    ssize_t n = write(write_fd_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EAGAIN) {
+      if (signals.EndSignal != 0) output_ = Output::Cut;
+      else AwaitWritable();
+    } else if (n == 0 || errno != EINTR) {
+      output_ = Output::HungUp;
+    }
   }
+  return bytes.empty();
+}
+
+// Until the terminal takes more or a signal comes.
+void TtyTerminal::AwaitWritable() {
+  pollfd fds[2] = {{write_fd_, POLLOUT, 0}, {signals.WakePipe[0], POLLIN, 0}};
+  if (poll(fds, 2, -1) > 0 && fds[1].revents != 0) DrainWakePipe();
 }
 
 void TtyTerminal::Collect() {
@@ -240,7 +394,7 @@ void TtyTerminal::Wait(int timeoutMs) {
 KeyCode TtyTerminal::ReadKey(const ScreenBuffer& screen) {
   for (;;) {
     Service();
-    Show(screen);
+    Present(screen);
     Collect();
     while (!typed_.empty()) {
       KeyCode key = typed_.front();
@@ -272,12 +426,12 @@ bool TtyTerminal::TakeBreak() {
 
 void TtyTerminal::Delay(const ScreenBuffer& screen, unsigned milliseconds, bool breakEnds) {
   Service();
-  Show(screen);
+  Present(screen);
   std::int64_t end = NowMs() + milliseconds;
   for (std::int64_t left; (left = end - NowMs()) > 0;) {
     Wait(static_cast<int>(left));  // keys typed meanwhile are kept for later
     Service();
-    Show(screen);
+    Present(screen);
     Collect();
     if (breakEnds && std::find(typed_.begin(), typed_.end(), KeyBreak) != typed_.end()) return;
   }
@@ -285,7 +439,7 @@ void TtyTerminal::Delay(const ScreenBuffer& screen, unsigned milliseconds, bool 
 
 void TtyTerminal::Bell(const ScreenBuffer& screen) {
   Service();
-  Show(screen);
+  Present(screen);
   Write("\a");
 }
 
@@ -303,7 +457,7 @@ void TtyTerminal::Finish(const ScreenBuffer& screen, bool breakEnded) {
     Redraw();
   }
   Show(screen);
-  Write(renderer_.Leave(too_small_ ? renderer_.NoticeRows() + 1 : kLeaveRow));
+  Write(LeaveSequence());
   Close();
   if (breakEnded) Write("^C\r\n");
 }

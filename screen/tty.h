@@ -5,7 +5,13 @@
 // pipe that every wait also watches); they are acted on here, in the normal
 // flow: a terminating signal ends the program through Halt, so the exit hooks
 // run and the terminal is restored; a stop restores the terminal first and
-// takes it back with a full redraw; a resize redraws.
+// takes it back with a full redraw; a resize redraws. A fault (SEGV, BUS,
+// ILL, FPE, ABRT, TRAP, SYS) is the exception: its handler restores the
+// terminal itself.
+//
+// Output is written through an open file of our own, without blocking, so
+// that a terminal that takes nothing cannot hold a program that is told to
+// end; the file we were given keeps its flags.
 #pragma once
 
 #include <termios.h>
@@ -13,6 +19,7 @@
 
 #include <csignal>
 #include <deque>
+#include <string>
 #include <string_view>
 
 #include "screen/keydecoder.h"
@@ -46,28 +53,44 @@ class TtyTerminal : public Terminal {
   // program should end by it once the run is over.
   static int EndSignal();
 
+  // Whether the program may turn the mouse's reports on; set before Open.
+  // With it, the leave sequence of every end, stop and fault turns them off,
+  // whether or not they are on at the time.
+  void SetMouseModes(bool on) { mouse_modes_ = on; }
+
  private:
+  // Open while bytes reach the terminal; then cut short by a signal that
+  // ends the program, or gone with the terminal.
+  enum class Output { Open, Cut, HungUp };
+
   void Service();
+  void DrainWakePipe();
   void Show(const ScreenBuffer& screen);
+  void Present(const ScreenBuffer& screen);
+  std::string LeaveSequence();
   void Redraw();
   void ReadSize();
   void EnterRaw();
   void Suspend();
+  void SetAttributes(const termios& settings);
   void Close();
   void Wait(int timeoutMs);
   void ReadInput();
   void Collect();
-  void Write(std::string_view bytes);
+  bool Write(std::string_view bytes);
+  void AwaitWritable();
 
   int in_, out_;
+  int write_fd_ = -1;  // our own file of out_, or out_ itself
+  Output output_ = Output::Open;
+  bool mouse_modes_ = false;
   bool console_;  // a Linux console, whose lock state can be read
   RenderOptions options_;
   Renderer renderer_;
   KeyDecoder decoder_;
   std::deque<KeyCode> typed_;  // decoded, not yet read
-  // The signals whose handlers Open puts in force, and what was in force before.
-  static constexpr int HandledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
-  struct sigaction saved_actions_[std::size(HandledSignals)];
+  // What was in force before Open, for each signal Open catches.
+  struct sigaction saved_actions_[NSIG];
   termios saved_{};
   bool open_ = false;
   int rows_ = 0, columns_ = 0;  // 0: the size is not known

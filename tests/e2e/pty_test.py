@@ -1,0 +1,277 @@
+#!/usr/bin/env python3
+"""The built program on a pseudo-terminal that this script drives itself, so
+that no shell puts the terminal back behind the program's back.
+
+    pty_test.py <case> <binary>
+
+Cases:
+  signals     every signal that ends a process, in the cursor loop and with
+              the menu open: the terminal's settings as before, the program
+              ended by that signal
+  stalled     a reader that takes nothing, then SIGTERM: the program ends by
+              it within a second, the settings restored
+  nonblocking a terminal left non-blocking and a reader that pauses while
+              resizes force redraws: the screen complete once it reads again,
+              and the terminal's file still non-blocking
+"""
+import fcntl
+import os
+import resource
+import select
+import signal
+import struct
+import subprocess
+import sys
+import termios
+import time
+
+FAULTS = ["SEGV", "BUS", "ILL", "FPE", "ABRT", "TRAP", "SYS"]
+SENT = ["TERM", "HUP", "INT", "QUIT", "USR1", "USR2", "ALRM", "VTALRM", "PROF", "IO", "PWR",
+        "XCPU", "XFSZ", "PIPE", "STKFLT"]
+# Plenty for slow machines and sanitizer builds; a passing run never waits it out.
+PATIENCE = 20
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+class Run:
+    """The program on a fresh pty of 80 x 25, its controlling terminal."""
+
+    def __init__(self, binary, nonblocking=False):
+        self.master, self.slave = os.openpty()
+        fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        if nonblocking:
+            flags = fcntl.fcntl(self.slave, fcntl.F_GETFL)
+            fcntl.fcntl(self.slave, fcntl.F_SETFL, flags | os.O_NONBLOCK)
+        self.before = self.stty()
+        self.output = b""
+
+        def child():
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+        env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="xterm-256color")
+        env.pop("NO_COLOR", None)
+        self.process = subprocess.Popen([binary], stdin=self.slave, stdout=self.slave,
+                                        stderr=self.slave, env=env, start_new_session=True,
+                                        preexec_fn=child)
+
+    def stty(self):
+        return subprocess.run(["stty", "-g"], stdin=self.slave, capture_output=True,
+                              text=True, check=True).stdout.strip()
+
+    def read(self, seconds):
+        """What the program writes within seconds (less once it is gone)."""
+        end = time.monotonic() + seconds
+        while (left := end - time.monotonic()) > 0:
+            if not select.select([self.master], [], [], left)[0]:
+                break
+            try:
+                chunk = os.read(self.master, 65536)
+            except OSError:
+                break
+            self.output += chunk
+
+    def read_until(self, text):
+        end = time.monotonic() + PATIENCE
+        while text.encode() not in self.output:
+            if time.monotonic() > end:
+                fail(f"{text!r} never showed")
+            self.read(0.05)
+
+    def read_until_quiet(self, quiet=0.5):
+        size = -1
+        while size != len(self.output):
+            size = len(self.output)
+            self.read(quiet)
+
+    def type(self, text):
+        os.write(self.master, text.encode())
+
+    def wait(self, seconds=PATIENCE):
+        """The exit status, as a shell reports it; None while still running."""
+        end = time.monotonic() + seconds
+        while self.process.poll() is None and time.monotonic() < end:
+            time.sleep(0.005)
+        if self.process.returncode is None:
+            return None
+        code = self.process.returncode
+        return 128 - code if code < 0 else code
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        os.close(self.master)
+        os.close(self.slave)
+
+
+def check_restored(run, what):
+    after = run.stty()
+    if after != run.before:
+        fail(f"{what}: stty -g {run.before} became {after}")
+
+
+def ended_by(run, number, what):
+    # Drained meanwhile, so that the end is never held up by a full pty.
+    end = time.monotonic() + PATIENCE
+    while run.process.poll() is None and time.monotonic() < end:
+        run.read(0.02)
+    code = run.wait(0)
+    run.read_until_quiet(0.1)  # what it wrote last
+    if code != 128 + number:
+        fail(f"{what}: exit status {code}, not {128 + number}")
+    check_restored(run, what)
+
+
+def case_signals(binary):
+    names = FAULTS + SENT
+    for menu in (False, True):
+        for name in names:
+            number = getattr(signal, "SIG" + name)
+            what = f"SIG{name}" + (" with the menu open" if menu else "")
+            run = Run(binary)
+            try:
+                run.read_until("obtain menu")
+                if menu:
+                    run.type("/")
+                    run.read_until("Stop Tumblix")
+                run.read_until_quiet(0.1)
+                os.kill(run.process.pid, number)
+                ended_by(run, number, what)
+                # The leave sequence came last: colours reset, cursor shown.
+                if not run.output.endswith(b"\x1b[0 q\x1b[?25h"):
+                    fail(f"{what}: the output ends in {run.output[-40:]!r}")
+            finally:
+                run.close()
+    print(f"{2 * len(names)} signal ends restored the terminal")
+
+
+def case_stalled(binary):
+    run = Run(binary)
+    try:
+        run.read_until("obtain menu")
+        # Redraws until the pty holds no more and the program waits on it.
+        for _ in range(60):
+            os.kill(run.process.pid, signal.SIGWINCH)
+            time.sleep(0.01)
+        time.sleep(0.3)
+        if run.wait(0) is not None:
+            fail("the program ended before the signal")
+        start = time.monotonic()
+        os.kill(run.process.pid, signal.SIGTERM)
+        code = run.wait(1.0)
+        took = time.monotonic() - start
+        if code is None:
+            fail("not ended a second after SIGTERM while the reader stalled")
+        if code != 128 + signal.SIGTERM:
+            fail(f"exit status {code}, not {128 + signal.SIGTERM}")
+        check_restored(run, "stalled reader")
+        print(f"ended {took * 1000:.0f} ms after SIGTERM")
+    finally:
+        run.close()
+
+
+class Screen:
+    """The characters a terminal shows after the bytes the program sends: just
+    the sequences a terminal of the xterm kind acts on to move and erase."""
+
+    def __init__(self, data):
+        self.rows = [[" "] * 80 for _ in range(25)]
+        self.row = self.column = 0
+        self.wrap = False
+        text = data.decode("utf-8", "replace")
+        i = 0
+        while i < len(text):
+            c = text[i]
+            i += 1
+            if c == "\x1b" and i < len(text) and text[i] == "[":
+                j = i + 1
+                while j < len(text) and not ("@" <= text[j] <= "~"):
+                    j += 1
+                self.control(text[i + 1:j], text[j] if j < len(text) else "")
+                i = j + 1
+            elif c == "\r":
+                self.column, self.wrap = 0, False
+            elif c == "\n":
+                self.row = min(self.row + 1, 24)
+            elif c == "\b":
+                self.column, self.wrap = max(self.column - 1, 0), False
+            elif c >= " ":
+                if self.wrap:
+                    self.row, self.column, self.wrap = min(self.row + 1, 24), 0, False
+                self.rows[self.row][self.column] = c
+                if self.column == 79:
+                    self.wrap = True
+                else:
+                    self.column += 1
+
+    def control(self, parameters, final):
+        if parameters.startswith("?") or " " in parameters:
+            return  # modes and cursor shapes
+        numbers = [int(p) if p else 0 for p in parameters.split(";")] if parameters else []
+        n = max(numbers[0] if numbers else 1, 1)
+        self.wrap = self.wrap and final == "m"
+        if final == "H":
+            self.row = min(n, 25) - 1
+            self.column = min(max(numbers[1] if len(numbers) > 1 else 1, 1), 80) - 1
+        elif final == "G":
+            self.column = min(n, 80) - 1
+        elif final == "d":
+            self.row = min(n, 25) - 1
+        elif final in "ABCD":
+            dr, dc = {"A": (-n, 0), "B": (n, 0), "C": (0, n), "D": (0, -n)}[final]
+            self.row = min(max(self.row + dr, 0), 24)
+            self.column = min(max(self.column + dc, 0), 79)
+        elif final == "J" and numbers == [2]:
+            self.rows = [[" "] * 80 for _ in range(25)]
+        elif final == "K":
+            self.rows[self.row][self.column:] = [" "] * (80 - self.column)
+        elif final == "X":
+            end = min(self.column + n, 80)
+            self.rows[self.row][self.column:end] = [" "] * (end - self.column)
+
+    def text(self):
+        return "\n".join("".join(row).rstrip() for row in self.rows)
+
+
+def typed_seven(binary, stall):
+    """The screen after 7 Enter, with or without a stalled start."""
+    run = Run(binary, nonblocking=stall)
+    try:
+        if stall:
+            time.sleep(0.2)
+            for _ in range(30):
+                os.kill(run.process.pid, signal.SIGWINCH)
+                time.sleep(0.02)
+        run.read_until("obtain menu")
+        run.read_until_quiet()
+        run.type("7\r")
+        run.read_until_quiet()
+        still = fcntl.fcntl(run.slave, fcntl.F_GETFL) & os.O_NONBLOCK
+        os.kill(run.process.pid, signal.SIGTERM)
+        ended_by(run, signal.SIGTERM, "a non-blocking terminal" if stall else "a plain terminal")
+        if stall and not still:
+            fail("the terminal's file is no longer non-blocking")
+        end = run.output.rfind(b"\x1b[0m\x1b[26H")  # the leave sequence
+        return Screen(run.output[:end]).text()
+    finally:
+        run.close()
+
+
+def case_nonblocking(binary):
+    plain = typed_seven(binary, stall=False)
+    stalled = typed_seven(binary, stall=True)
+    if stalled != plain:
+        print("--- a plain terminal:\n" + plain + "\n--- the non-blocking one:\n" + stalled)
+        fail("the screens differ")
+    if "│       7 │" not in plain.splitlines()[4]:
+        fail("7 was not entered:\n" + plain)
+    print("the screen is complete")
+
+
+if __name__ == "__main__":
+    globals()["case_" + sys.argv[1]](sys.argv[2])
