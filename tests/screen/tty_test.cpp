@@ -1,15 +1,21 @@
 // The real terminal on a pseudo-terminal: raw mode lets ^S, ^Q and Ctrl-C
 // through as keys, a lone Esc times out, a small window shows the notice,
 // and every end hands the terminal back as it was.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "runtime/program.h"
 #include "screen/keys.h"
@@ -300,6 +306,123 @@ TEST_F(TtyTest, ChoosesTheColourModeFromTheEnvironment) {
     tty.Finish(screen, false);
     Output();
   }
+}
+
+// A reader that takes nothing for a while. Enough frames that change every
+// cell fill any pty's buffers, so the terminal's writes must wait for it.
+class StalledReaderTest : public TtyTest {
+ protected:
+  void SetUp() override {
+    TtyTest::SetUp();
+    for (const char* name : {"TERM", "LC_ALL", "NO_COLOR", "COLORTERM"})
+      if (const char* value = std::getenv(name)) saved_env.emplace_back(name, value);
+    setenv("TERM", "xterm", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    unsetenv("NO_COLOR");
+    unsetenv("COLORTERM");
+    for (int k = 0; k < 24; ++k) {
+      ScreenBuffer frame;
+      for (int row = 1; row <= ScreenHeight; ++row)
+        for (int column = 1; column <= ScreenWidth; ++column)
+          frame.Put(row, column, static_cast<std::uint8_t>(row * 7 + column * 13 + k * 29),
+                    static_cast<Attr>(row + column + k));
+      frames.push_back(frame);
+    }
+  }
+  void TearDown() override {
+    for (const char* name : {"TERM", "LC_ALL", "NO_COLOR", "COLORTERM"}) unsetenv(name);
+    for (auto& [name, value] : saved_env) setenv(name.c_str(), value.c_str(), 1);
+    TtyTest::TearDown();
+  }
+  // Everything the terminal was sent, once nothing more comes.
+  std::string ReadToTheEnd() {
+    std::string out;
+    while (true) {
+      std::string more = Output();
+      if (more.empty()) return out;
+      out += more;
+    }
+  }
+
+  std::vector<std::pair<std::string, std::string>> saved_env;
+  std::vector<ScreenBuffer> frames;
+};
+
+void Interrupted(int) {}
+
+TEST_F(StalledReaderTest, EveryByteOfEveryFrameArrivesAfterTheReaderResumes) {
+  // A terminal left non-blocking, and a signal now and then that interrupts
+  // the wait.
+  ASSERT_EQ(fcntl(slave, F_SETFL, fcntl(slave, F_GETFL) | O_NONBLOCK), 0);
+  struct sigaction interrupt{}, saved{};
+  interrupt.sa_handler = Interrupted;
+  sigaction(SIGURG, &interrupt, &saved);
+  TtyTerminal tty(slave, slave);
+  ASSERT_TRUE(tty.Open());
+  std::atomic<bool> written = false;
+  bool waited = false;
+  std::string out;
+  pthread_t writer = pthread_self();
+  std::thread reader([&] {
+    for (int i = 0; i < 5; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      pthread_kill(writer, SIGURG);
+    }
+    waited = !written;
+    out = ReadToTheEnd();
+  });
+  for (const ScreenBuffer& frame : frames) tty.Delay(frame, 0, false);
+  written = true;
+  reader.join();
+  sigaction(SIGURG, &saved, nullptr);
+
+  EXPECT_TRUE(waited) << "the frames fit the pty without a wait";
+  Renderer renderer({true, ColourMode::Basic, false, true});
+  std::string expected;
+  for (const ScreenBuffer& frame : frames) expected += renderer.Frame(frame);
+  ASSERT_EQ(out.size(), expected.size());
+  EXPECT_TRUE(out == expected);
+  EXPECT_NE(fcntl(slave, F_GETFL) & O_NONBLOCK, 0);  // the flags stay as they were
+  tty.Finish(frames.back(), false);
+}
+
+// The end cannot wait for a reader that may never come back: what it has not
+// taken is dropped and the terminal's settings go back at once.
+TEST_F(StalledReaderTest, AnEndingSignalCutsTheWaitShort) {
+  TtyTerminal tty(slave, slave);
+  ASSERT_TRUE(tty.Open());
+  std::thread stop([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(getpid(), SIGTERM);
+  });
+  int code = RunProgram([&] {
+    InitScreen(tty);
+    for (;;)
+      for (const ScreenBuffer& frame : frames) tty.Delay(frame, 0, false);
+  });
+  stop.join();
+  EXPECT_EQ(code, 128 + SIGTERM);
+  termios after{};
+  tcgetattr(slave, &after);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+}
+
+TEST_F(StalledReaderTest, ATerminalThatHangsUpWhileOutputWaitsEndsWithCodeOne) {
+  TtyTerminal tty(slave, slave);
+  ASSERT_TRUE(tty.Open());
+  std::thread hang_up([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    close(master);
+  });
+  int code = RunProgram([&] {
+    InitScreen(tty);
+    for (;;)
+      for (const ScreenBuffer& frame : frames) tty.Delay(frame, 0, false);
+  });
+  hang_up.join();
+  master = -1;
+  EXPECT_EQ(code, 1);
 }
 
 TEST(Tty, RefusesWhatIsNoTerminal) {
