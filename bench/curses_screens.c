@@ -6,7 +6,8 @@
  *     curses_screens FRAMES-FILE
  *
  * Colours: bright foregrounds as colours 8-15 where the terminal has 16,
- * else as bold; black on black and other colours as the attribute says. */
+ * else as bold. Under NO_COLOR the attributes are the monochrome ones
+ * (screens_dump --mono): reverse, bold, blink, and nothing lit invisible. */
 #define _XOPEN_SOURCE_EXTENDED 1
 #include <curses.h>
 #include <locale.h>
@@ -39,18 +40,26 @@ static int ReadFrame(FILE* f, struct Frame* frame) {
   return fread(frame->attr, 1, sizeof frame->attr, f) == sizeof frame->attr && fgetc(f) == '\n';
 }
 
-static void Draw(const struct Frame* frame, int sixteen) {
+static void Draw(const struct Frame* frame, int colours, int sixteen) {
   for (int r = 0; r < Rows; ++r)
     for (int c = 0; c < Columns; ++c) {
       int a = frame->attr[r][c], fg = Ansi(a & 7), bg = Ansi(a >> 4 & 7);
       attr_t extra = a & 0x80 ? A_BLINK : 0;
-      if (a & 8) {
-        if (sixteen) fg += 8;
-        else extra |= A_BOLD;
+      short pair = 0;
+      if (colours) {
+        if (a & 8) {
+          if (sixteen) fg += 8;
+          else extra |= A_BOLD;
+        }
+        pair = (short)(1 + fg * 8 + bg);
+      } else {
+        if (a & 0x70) extra |= A_REVERSE;
+        if (a & 0x08) extra |= A_BOLD;
+        if ((a & 0x7F) == 0) extra |= A_INVIS;
       }
       wchar_t wc[2] = {frame->text[r][c], 0};
       cchar_t cell;
-      setcchar(&cell, wc, extra, (short)(1 + fg * 8 + bg), NULL);
+      setcchar(&cell, wc, extra, pair, NULL);
       mvadd_wch(r, c, &cell);
     }
   curs_set(frame->visible);
@@ -77,13 +86,17 @@ int main(int argc, char** argv) {
   raw();
   noecho();
   nonl();
-  start_color();
-  int sixteen = COLORS >= 16;
-  for (int fg = 0; fg < (sixteen ? 16 : 8); ++fg)
-    for (int bg = 0; bg < 8; ++bg) init_pair((short)(1 + fg * 8 + bg), (short)fg, (short)bg);
+  const char* no_colour = getenv("NO_COLOR");
+  int colours = !(no_colour && *no_colour) && has_colors(), sixteen = 0;
+  if (colours) {
+    start_color();
+    sixteen = COLORS >= 16;
+    for (int fg = 0; fg < (sixteen ? 16 : 8); ++fg)
+      for (int bg = 0; bg < 8; ++bg) init_pair((short)(1 + fg * 8 + bg), (short)fg, (short)bg);
+  }
   for (size_t i = 0; i < count; ++i) {
     if (i > 0 && frames[i].step != frames[i - 1].step) getch();
-    Draw(&frames[i], sixteen);
+    Draw(&frames[i], colours, sixteen);
   }
   endwin();
   free(frames);

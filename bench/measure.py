@@ -6,8 +6,10 @@
 - bytes written to a real pseudo-terminal of 80 x 25 for the start screen, a
   move, opening and closing the menu, Clear All, one computed cell and the
   closing screen, beside an ncurses program drawing the same screens
-  (bench/curses_screens.c, built where Debian's libncurses-dev is), for
-  TERM=xterm, xterm-256color and screen;
+  (bench/curses_screens.c, built where Debian's libncurses-dev is), in each
+  colour mode: TERM=xterm, xterm-256color, COLORTERM=truecolor (ncurses
+  leaves COLORTERM aside and draws as for xterm-256color), NO_COLOR, and
+  TERM=screen;
 - exec to the complete first frame (median of RUNS, 20 by default) beside a
   C program writing the same bytes in one write, a C++ program linked as ours
   doing the same (bench/floor.c, bench/floor.cpp) and the ncurses program;
@@ -28,7 +30,12 @@ import termios
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-TERMS = ["xterm", "xterm-256color", "screen"]
+# Each colour mode: its name and its environment.
+MODES = [("xterm", {"TERM": "xterm"}),
+         ("xterm-256color", {"TERM": "xterm-256color"}),
+         ("truecolor", {"TERM": "xterm-256color", "COLORTERM": "truecolor"}),
+         ("NO_COLOR", {"TERM": "xterm", "NO_COLOR": "1"}),
+         ("screen", {"TERM": "screen"})]
 
 # The journey of the byte counts, in the names bench/screens_dump takes, and
 # which of its steps each figure is: step k is what the k-th key showed.
@@ -64,12 +71,15 @@ def read_until_quiet(fd, quiet=0.15, first=None):
         data, last = data + chunk, time.perf_counter()
 
 
-def spawn(argv, term="xterm-256color"):
-    """argv on a new pseudo-terminal of 80 x 25: (pid, master, start time)."""
+def spawn(argv, mode=None):
+    """argv on a new pseudo-terminal of 80 x 25 in mode's environment
+    (xterm-256color when None): (pid, master, start time)."""
     master, slave = os.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-    env = dict(os.environ, TERM=term, LANG="C.UTF-8", LC_ALL="C.UTF-8")
-    env.pop("NO_COLOR", None)
+    env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    for name in ("NO_COLOR", "COLORTERM"):
+        env.pop(name, None)
+    env.update(mode if mode is not None else MODES[1][1])
     actions = [(os.POSIX_SPAWN_DUP2, slave, 0), (os.POSIX_SPAWN_DUP2, slave, 1),
                (os.POSIX_SPAWN_CLOSE, master)]
     start = time.perf_counter()
@@ -88,9 +98,9 @@ def end(pid, master):
     os.close(master)
 
 
-def journey_bytes(argv, term, keys):
+def journey_bytes(argv, mode, keys):
     """The bytes of each step; keys[k] is sent to start step k + 1."""
-    pid, master, _ = spawn(argv, term)
+    pid, master, _ = spawn(argv, mode)
     steps = [read_until_quiet(master, first=5)[0]]
     for k, key in enumerate(keys, 1):
         os.write(master, key)
@@ -99,13 +109,13 @@ def journey_bytes(argv, term, keys):
     return [len(s) for s in steps], steps[0]
 
 
-def first_frame_ms(programs, term, runs):
+def first_frame_ms(programs, runs):
     """Median ms from exec to the last byte of the first frame, for each
     program; their runs take turns, so a busy machine slows them alike."""
     times = [[] for _ in programs]
     for _ in range(runs):
         for argv, kept in zip(programs, times):
-            pid, master, start = spawn(argv, term)
+            pid, master, start = spawn(argv)
             _, done = read_until_quiet(master, first=5)
             kept.append((done - start) * 1000)
             end(pid, master)
@@ -176,36 +186,40 @@ def main():
     dump = os.path.join(build, "bench", "screens_dump")
     curses = os.path.join(build, "bench", "curses_screens")
     work = tempfile.mkdtemp(prefix="tumblix-bench-")
-    frames = os.path.join(work, "frames")
-    with open(frames, "wb") as f:
-        subprocess.run([dump] + JOURNEY, stdout=f, check=True)
+    frames = {}
+    for mono in (False, True):
+        frames[mono] = os.path.join(work, "frames-mono" if mono else "frames")
+        with open(frames[mono], "wb") as f:
+            subprocess.run([dump] + (["--mono"] if mono else []) + JOURNEY, stdout=f, check=True)
     have_curses = os.path.exists(curses)
     if not have_curses:
         print("ncurses program not built (no libncurses-dev): its columns are skipped")
 
     keys = [PTY_BYTES.get(k, k.encode()) for k in JOURNEY]
     first = {}
-    print("bytes written            " + "".join(f"| {t:>26} " for t in TERMS))
-    print("                         " + "| tumblix  ncurses   ratio " * len(TERMS))
+    print("bytes written: tumblix, ncurses, and their ratio")
+    print(f"{'':<18}" + "".join(f"| {name:^18} " for name, _ in MODES))
     rows = {name: [] for name, _ in FIGURES}
-    for term in TERMS:
-        ours, first[term] = journey_bytes(tumblix, term, keys)
+    for name, mode in MODES:
+        ours, first[name] = journey_bytes(tumblix, mode, keys)
         # Any key shows the ncurses program's next step.
-        theirs = journey_bytes([curses, frames], term, [b"k"] * len(keys))[0] if have_curses else None
-        for name, step in FIGURES:
-            rows[name].append((ours[step], theirs[step] if theirs else None))
-    for name, cells in rows.items():
-        line = f"{name:<25}"
+        theirs = (journey_bytes([curses, frames["NO_COLOR" in mode]], mode, [b"k"] * len(keys))[0]
+                  if have_curses else None)
+        for figure, step in FIGURES:
+            rows[figure].append((ours[step], theirs[step] if theirs else None))
+    for figure, cells in rows.items():
+        line = f"{figure:<18}"
         for ours, theirs in cells:
-            line += (f"| {ours:7d}  {theirs:7d}  {ours / theirs:6.2f} " if theirs is not None
-                     else f"| {ours:7d}        -       - ")
+            line += (f"| {ours:5d} {theirs:5d} {ours / theirs:5.2f} " if theirs
+                     else f"| {ours:5d}     -     - ")
         print(line)
 
     c_floor, cxx_floor = build_floors(first["xterm-256color"], work)
+    frames = frames[False]
     print(f"\nexec to the complete first frame, TERM=xterm-256color ({len(first['xterm-256color'])} bytes),"
           f" median of {runs}:")
     programs = [tumblix, [c_floor], [cxx_floor]] + ([[curses, frames]] if have_curses else [])
-    ours, c, cxx, *theirs = first_frame_ms(programs, "xterm-256color", runs)
+    ours, c, cxx, *theirs = first_frame_ms(programs, runs)
     print(f"  tumblix {ours:.2f} ms   C one write {c:.2f} ms   C++ one write {cxx:.2f} ms"
           + (f"   ncurses {theirs[0]:.2f} ms" if theirs else ""))
     print(f"  ratio to the C floor {ours / c:.2f}, to the C++ floor {ours / cxx:.2f} (goal <= 1.2)")

@@ -1,7 +1,8 @@
 // Runs the program on the scripted terminal with the keys named on the
 // command line and writes every frame a real terminal would have shown, so
 // that bench/curses_screens.c can draw the very same screens. Keys: down,
-// up, home, end, enter, esc, or one character typed.
+// up, home, end, enter, esc, or one character typed; --mono first runs it as
+// on a terminal without colours and writes the monochrome attributes.
 //
 // Each frame: a line "step row column visible", where step counts the keys
 // taken before it; 25 lines of the cells' characters in UTF-8; then the 2000
@@ -49,7 +50,7 @@ class DumpTerminal : public ScriptedTerminal {
       std::printf("%s\n", line.c_str());
     }
     for (const auto& row : screen.Cells)
-      for (const ScreenCell& cell : row) std::putchar(cell.Attribute);
+      for (const ScreenCell& cell : row) std::putchar(Colour ? cell.Attribute : MonochromeAttr(cell.Attribute));
     std::putchar('\n');
   }
   int taken_ = 0;
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
   const std::map<std::string, KeyCode> named = {{"down", KeyDown}, {"up", KeyUp},     {"home", KeyHome},
                                                 {"end", KeyEnd},   {"enter", KeyEnter}, {"esc", KeyEsc}};
   std::vector<KeyCode> keys;
-  for (int i = 1; i < argc; ++i) {
+  bool mono = argc > 1 && std::string(argv[1]) == "--mono";
+  for (int i = mono ? 2 : 1; i < argc; ++i) {
     std::string name = argv[i];
     if (auto it = named.find(name); it != named.end()) keys.push_back(it->second);
     else if (name.size() == 1) keys.push_back(CharKey(static_cast<std::uint8_t>(name[0])));
@@ -71,6 +73,7 @@ int main(int argc, char** argv) {
     }
   }
   DumpTerminal term(keys);
+  term.Colour = !mono;
   int code = RunProgram([&] { TumblixMain(term); });
   return code == OutOfKeysExitCode ? 1 : 0;
 }

@@ -167,6 +167,42 @@ std::string Renderer::Along(const ScreenBuffer& screen, int row, int from, int t
   return best;
 }
 
+// A blank shows by its background alone, which an erase gives it where the
+// terminal erases in the current colours. In monochrome only a plain blank
+// qualifies: reverse video is not erased in reverse everywhere.
+bool Renderer::Erasable(const ScreenCell& cell) const {
+  if (cell.Char != ' ' || !options_.EraseInColour) return false;
+  return options_.Colours != ColourMode::Mono || MonoCodes(cell.Attribute) == "0";
+}
+
+// A changed blank at column starts a run of blanks in one attribute; it is
+// erased when that is cheaper than writing its changed cells: to the end of
+// the row (EL), or inside it (ECH). Gives the column after an erased run, or
+// 0 where the run is written.
+int Renderer::Erase(const ScreenBuffer& screen, int row, int column, std::string& out) {
+  const ScreenCell blank = screen.At(row, column);
+  if (!Erasable(blank)) return 0;
+  int end = column, last = column;
+  for (; end <= ScreenWidth && screen.At(row, end) == blank; ++end)
+    if (row == stale_row_ || !(shown_.At(row, end) == blank)) last = end;
+  std::string erase;
+  if (end > ScreenWidth) erase = Csi(1, 'K');
+  else if (options_.EraseChars) erase = Csi(end - column, 'X');
+  else return 0;
+  // Inside the row the cursor still stands at column afterwards, where
+  // writing would have left it past the run: about one move more.
+  int written = last - column + 1;
+  if (written <= static_cast<int>(erase.size()) + (end > ScreenWidth ? 0 : 4)) return 0;
+  if (row != row_ || column != column_) out += MoveTo(screen, row, column);
+  out += AttrChange(blank.Attribute);
+  out += erase;
+  attr_ = blank.Attribute;
+  row_ = row;
+  column_ = column;
+  for (int c = column; c < end; ++c) shown_.Cells[row - 1][c - 1] = blank;
+  return end;
+}
+
 std::string Renderer::MoveTo(const ScreenBuffer& screen, int row, int column) const {
   std::string best = Cup(row - RowOffset(), column);
   if (row_ == 0) return best;
@@ -209,6 +245,12 @@ std::string Renderer::Frame(const ScreenBuffer& screen) {
     for (int column = 1; column <= ScreenWidth; ++column) {
       const ScreenCell& cell = screen.At(row, column);
       if (!every_cell && row != stale_row_ && shown_.At(row, column) == cell) continue;
+      if (!every_cell) {
+        if (int after = Erase(screen, row, column, out)) {
+          column = after - 1;
+          continue;
+        }
+      }
       if (row != row_ || column != column_) {
         out += MoveTo(screen, row, column);
         row_ = row;

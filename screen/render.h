@@ -24,6 +24,7 @@ struct RenderOptions {
   ColourMode Colours = ColourMode::Basic;
   bool LinuxConsole = false;   // the console's own cursor shapes instead of DECSCUSR
   bool EraseInColour = true;   // erasing fills with the current background, not the terminal's own
+  bool EraseChars = true;      // erasing characters inside a row (ECH), which vt100-class terminals lack
 };
 
 class Renderer {
@@ -56,6 +57,8 @@ class Renderer {
   std::string MoveTo(const ScreenBuffer& screen, int row, int column) const;
   std::string Along(const ScreenBuffer& screen, int row, int from, int to) const;
   std::optional<std::string> Rewrite(const ScreenBuffer& screen, int row, int from, int to) const;
+  bool Erasable(const ScreenCell& cell) const;
+  int Erase(const ScreenBuffer& screen, int row, int column, std::string& out);
   std::string AttrChange(Attr attr) const;
   std::string_view Glyph(std::uint8_t c) const;
 

@@ -170,10 +170,14 @@ bool ErasesInColour(std::string_view term) {
   return !(term == "screen" || term.starts_with("screen.") || term.starts_with("screen-"));
 }
 
+// The vt100 and vt102 and their kin predate erasing characters.
+bool ErasesCharacters(std::string_view term) { return !(term.starts_with("vt100") || term.starts_with("vt102")); }
+
 RenderOptions DetectOptions(bool console) {
   const char* term_env = std::getenv("TERM");
   std::string_view term = term_env ? term_env : "";
-  return {Utf8Locale(), DetectColours(term), console || term.starts_with("linux"), ErasesInColour(term)};
+  return {Utf8Locale(), DetectColours(term), console || term.starts_with("linux"), ErasesInColour(term),
+          ErasesCharacters(term)};
 }
 
 // The cursor goes to column 1 below the screen; in a window of 25 rows the

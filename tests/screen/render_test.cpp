@@ -2,7 +2,12 @@
 // cursor movement, cursor shapes, and nothing sent that did not change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <random>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "screen/cp437.h"
@@ -306,10 +311,11 @@ TEST_F(RenderView, ShowsRowTwentyFiveOnlyWhileItIsInUse) {
   // Blank in another attribute still counts as in use.
   Put(screen, 25, 1, ' ', 0x70);
   EXPECT_EQ(renderer.Frame(screen), "\x1b[24H\x1b[30;47m ");
-  // Row 25 blank again: down one row, row 1 drawn; it came in in light grey
-  // (the terminal erases in the current colour), so all of it.
+  // Row 25 blank again: down one row, row 1 drawn; it came in black on light
+  // grey (the terminal erases in the current colour), so all of it, its
+  // blank tail erased.
   Put(screen, 25, 1, ' ');
-  EXPECT_EQ(renderer.Frame(screen), "\x1b[H\x1bM\x1b[37;40mT" + std::string(79, ' '));
+  EXPECT_EQ(renderer.Frame(screen), "\x1b[H\x1bM\x1b[37;40mT\x1b[K");
   // Where it comes in black, only what is not blank.
   Put(screen, 25, 1, 'Q', 0x0F);
   renderer.Frame(screen);
@@ -355,6 +361,198 @@ TEST(Render, ViewScrollsInAWholeRowWhereErasingIgnoresTheColour) {
   r.Frame(s);
   Put(s, 25, 3, 'Q');
   EXPECT_EQ(r.Frame(s), "\x1b[24H\n  Q" + std::string(77, ' '));
+}
+
+// A terminal as the renderer counts on one: cursor moves, the wait to wrap
+// after the last column, SGR colours, UTF-8 glyphs, and erasing (2J, EL,
+// ECH) in the current colours or, without background-colour erase, in the
+// terminal's own (-1).
+struct TerminalModel {
+  struct Cell {
+    std::string Glyph = " ";
+    std::string Fg, Bg;  // the SGR codes that set them; empty: the terminal's own
+    bool Bold = false, Blink = false, Reverse = false, Concealed = false;
+    bool operator==(const Cell&) const = default;
+    // What the eye sees: of a blank, its background alone.
+    Cell Seen() const { return Glyph == " " ? Cell{" ", "", Bg, false, false, Reverse, false} : *this; }
+  };
+  bool Bce = true;
+  bool Ech = true;
+  bool UsedEch = false;
+  // Each cell starts as its default; "Cells{}" here crashes clang 14.
+  std::array<std::array<Cell, ScreenWidth>, ScreenHeight> Cells;
+  int Row = 1, Column = 1;
+  bool Wrap = false;
+  Cell Pen;
+
+  void Erase(int row, int from, int to) {
+    // Reverse video is not erased in reverse.
+    Cell blank{" ", Bce ? Pen.Fg : "", Bce ? Pen.Bg : ""};
+    for (int c = from; c <= to && c <= ScreenWidth; ++c) Cells[row - 1][c - 1] = blank;
+  }
+  void Csi(const std::vector<int>& p, char final) {
+    int n = p.empty() || p[0] == 0 ? 1 : p[0];
+    switch (final) {
+      case 'H': Row = p.empty() || p[0] == 0 ? 1 : p[0]; Column = p.size() < 2 ? 1 : p[1]; break;
+      case 'G': Column = n; break;
+      case 'd': Row = n; break;
+      case 'A': Row -= n; break;
+      case 'B': Row += n; break;
+      case 'C': Column += n; break;
+      case 'D': Column -= n; break;
+      case 'J':
+        for (int r = 1; r <= ScreenHeight; ++r) Erase(r, 1, ScreenWidth);
+        break;
+      case 'K': Erase(Row, Column, ScreenWidth); break;
+      case 'X':
+        UsedEch = true;
+        if (Ech) Erase(Row, Column, Column + n - 1);
+        break;
+      case 'm':
+        for (std::size_t i = 0; i < std::max<std::size_t>(p.size(), 1); ++i) {
+          int code = p.empty() ? 0 : p[i];
+          std::string codes = std::to_string(code);
+          if (code == 38 || code == 48) {  // 5;index or 2;red;green;blue
+            std::size_t more = i + 1 < p.size() && p[i + 1] == 5 ? 2 : 4;
+            for (; more > 0 && i + 1 < p.size(); --more) codes += ';' + std::to_string(p[++i]);
+          }
+          if (code == 0) Pen = {};
+          else if (code == 1 || code == 22) Pen.Bold = code == 1;
+          else if (code == 5 || code == 25) Pen.Blink = code == 5;
+          else if (code == 7) Pen.Reverse = true;
+          else if (code == 8) Pen.Concealed = true;
+          else if ((code >= 40 && code <= 47) || code == 48) Pen.Bg = codes;
+          else Pen.Fg = codes;
+        }
+        break;
+    }
+    Wrap = false;
+  }
+  void Feed(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+      char c = bytes[i];
+      if (c == '\x1b') {
+        std::size_t at = i + 2;
+        std::vector<int> p;
+        bool private_mode = at < bytes.size() && bytes[at] == '?';
+        if (private_mode) ++at;
+        for (int value = 0;; ++at) {
+          if (std::isdigit(static_cast<unsigned char>(bytes[at]))) {
+            value = value * 10 + (bytes[at] - '0');
+            if (p.empty()) p.push_back(0);
+            p.back() = value;
+          } else if (bytes[at] == ';') {
+            if (p.empty()) p.push_back(0);
+            p.push_back(value = 0);
+          } else if (bytes[at] != ' ') {
+            break;
+          }
+        }
+        if (!private_mode && bytes[at - 1] != ' ') Csi(p, bytes[at]);
+        i = at + 1;
+      } else if (c == '\r') {
+        Column = 1, Wrap = false, ++i;
+      } else if (c == '\n') {
+        ++Row, Wrap = false, ++i;
+      } else if (c == '\b') {
+        --Column, Wrap = false, ++i;
+      } else {
+        std::size_t length = (c & 0x80) == 0 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
+        if (Wrap) Row = std::min(Row + 1, ScreenHeight), Column = 1, Wrap = false;
+        Cells[Row - 1][Column - 1] = Pen;
+        Cells[Row - 1][Column - 1].Glyph = bytes.substr(i, length);
+        if (Column == ScreenWidth) Wrap = true;
+        else ++Column;
+        i += length;
+      }
+    }
+  }
+  // What the cell should show in mode.
+  static Cell Expected(const ScreenCell& cell, ColourMode mode) {
+    std::string glyph(Cp437Utf8(cell.Char));
+    Attr a = cell.Attribute;
+    if (mode == ColourMode::Mono) {
+      Attr m = MonochromeAttr(a);
+      return {glyph, "", "", (m & 0x08) != 0, (m & 0x80) != 0, (m & 0x70) != 0, (m & 0x7F) == 0};
+    }
+    return {glyph, ForegroundCodes(mode, a & 0x0F), BackgroundCodes(mode, a >> 4 & 7),
+            mode == ColourMode::Basic && (a & 0x08) != 0, (a & 0x80) != 0};
+  }
+};
+
+// Frames like the program's: text and blank runs in a few attributes, boxes
+// drawn over the screen and taken off again, replayed on the model terminal;
+// every cell it shows must be the screen's, whatever the terminal can erase.
+TEST(Render, ReplayedFramesShowTheScreenCellForCell) {
+  struct Case {
+    RenderOptions options;
+    bool erases;  // EL or ECH may be used
+  } cases[] = {{{}, true},
+               {{.Colours = ColourMode::Indexed}, true},
+               {{.Colours = ColourMode::Direct, .EraseChars = false}, true},
+               {{.Colours = ColourMode::Mono}, true},
+               {{.EraseInColour = false}, false}};
+  const Attr attrs[] = {0x07, 0x70, 0x1E, 0x0F, 0x47, 0x87, 0x00};
+  for (const Case& c : cases) {
+    std::mt19937 random(14);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    Renderer r(c.options);
+    TerminalModel term;
+    term.Bce = c.options.EraseInColour;
+    term.Ech = c.options.EraseChars;
+    ScreenBuffer s = Blank();
+    std::string all;
+    for (int frame = 0; frame < 400; ++frame) {
+      ScreenBuffer under = s;
+      int top = 1 + pick(ScreenHeight), left = 1 + pick(ScreenWidth);
+      int bottom = std::min(ScreenHeight, top + pick(12)), right = pick(3) == 0 ? ScreenWidth : std::min(ScreenWidth, left + pick(40));
+      Attr attr = attrs[pick(7)];
+      bool text = pick(3) == 0;
+      for (int row = top; row <= bottom; ++row)
+        for (int column = left; column <= right; ++column)
+          Put(s, row, column, text ? static_cast<std::uint8_t>('a' + pick(26)) : ' ', attr);
+      s.CursorRow = top, s.CursorColumn = left;
+      s.Shape = pick(2) ? CursorShape::Hidden : CursorShape::Normal;
+      std::string out = r.Frame(s);
+      if (pick(4) == 0) {  // a pane closed again
+        s.Cells = under.Cells;
+        out += r.Frame(s);
+      }
+      term.Feed(out);
+      all += out;
+      for (int row = 1; row <= ScreenHeight; ++row)
+        for (int column = 1; column <= ScreenWidth; ++column)
+          ASSERT_EQ(term.Cells[row - 1][column - 1].Seen(),
+                    TerminalModel::Expected(s.At(row, column), c.options.Colours).Seen())
+              << "frame " << frame << " row " << row << " column " << column;
+    }
+    EXPECT_EQ(all.find("\x1b[K") != std::string::npos, c.erases);
+    EXPECT_EQ(term.UsedEch, c.erases && c.options.EraseChars);
+  }
+}
+
+// Blanks that replace text cost an erase where that is cheaper; a few are
+// written, as are blanks where they stand in the middle of the row.
+TEST_F(RenderMoves, ErasesRunsOfBlanksWhereThatIsCheaper) {
+  auto text = [&](int row, int from, int to, Attr attr) {
+    for (int column = from; column <= to; ++column) Put(screen, row, column, 'x', attr);
+  };
+  auto blanks = [&](int row, int from, int to, Attr attr) {
+    for (int column = from; column <= to; ++column) Put(screen, row, column, ' ', attr);
+  };
+  text(3, 40, 80, 0x07);
+  renderer.Frame(screen);
+  blanks(3, 40, 80, 0x07);
+  EXPECT_EQ(renderer.Frame(screen), "\x1b[40G\x1b[K");
+  text(4, 1, 80, 0x07);
+  renderer.Frame(screen);
+  blanks(4, 10, 30, 0x17);
+  EXPECT_EQ(renderer.Frame(screen), "\x1b[10G\x1b[44m\x1b[21X");
+  blanks(4, 50, 52, 0x17);
+  EXPECT_EQ(renderer.Frame(screen), "\x1b[50G   ");
+  // An erase counts as what it shows: nothing more is sent for it.
+  blanks(3, 40, 80, 0x07);
+  EXPECT_EQ(renderer.Frame(screen), "");
 }
 
 }  // namespace
