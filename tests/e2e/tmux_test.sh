@@ -28,13 +28,23 @@ quoted_args=""
 [ ${#args[@]} -gt 0 ] && quoted_args=$(printf '%q ' "${args[@]}")
 
 # The program between two readings of the terminal's settings, with its pid
-# and its exit status left in files.
+# and its exit status left in files. The shell has job control, as a user's
+# has: stopped, the program waits for the file resume, then goes on in the
+# foreground as after fg.
 cat > "$work/run.sh" << SCRIPT
-#!/bin/sh
+#!/bin/bash
+set -m
 cd "$work"
 stty -g > before
 sh -c 'echo \$\$ > pid; exec "\$0" "\$@"' "$binary" $quoted_args
-echo \$? > code
+status=\$?
+while [ -n "\$(jobs -s)" ]; do
+  until [ -e resume ]; do sleep 0.05; done
+  rm resume
+  fg > /dev/null
+  status=\$?
+done
+echo \$status > code
 stty -g > after
 SCRIPT
 
@@ -52,33 +62,45 @@ row_with_attributes() { tm capture-pane -p -e -t e2e | sed -n "${1}p"; }
 # Slow machines and sanitizer builds get plenty of time; a passing run
 # never waits for the deadline.
 deadline() { echo $((SECONDS + 20)); }
-wait_for() {
+# The one polling loop: true once the command succeeds, false when it never
+# does by the deadline. The terminal shows a frame as its bytes come, so
+# every look at the screen waits for what it expects.
+within_deadline() {
   local until
   until=$(deadline)
   while [ "$SECONDS" -le "$until" ]; do
-    screen | grep -qF -- "$1" && return 0
+    "$@" && return 0
     sleep 0.05
   done
-  fail "'$1' never showed"
+  return 1
 }
-# Waits until row $1 reads exactly $2 (trailing blanks aside).
-wait_for_row() {
-  local until
-  until=$(deadline)
-  while [ "$SECONDS" -le "$until" ]; do
-    [ "$(row "$1")" = "$2" ] && return 0
-    sleep 0.05
-  done
-  fail "row $1 never read '$2'"
+# eventually <what failed> <command...>
+eventually() {
+  local what=$1
+  shift
+  within_deadline "$@" || fail "$what"
 }
-wait_for_file() {
-  local until
-  until=$(deadline)
-  while [ "$SECONDS" -le "$until" ]; do
-    [ -s "$work/$1" ] && return 0
-    sleep 0.05
-  done
-  fail "the program did not end"
+isnt() { ! "$@"; }
+shows() { screen | grep -qF -- "$1"; }
+# Row $1 reads exactly $2 (trailing blanks aside).
+row_is() { [ "$(row "$1")" = "$2" ]; }
+wait_for() { eventually "'$1' never showed" shows "$1"; }
+wait_for_row() { eventually "row $1 never read '$2'" row_is "$1" "$2"; }
+wait_for_file() { eventually "the program did not end" test -s "$work/$1"; }
+# wait_for_screen <file> <what failed> [command]: until what the command
+# prints (the whole screen when none is given) is the file's text.
+prints() {
+  local expected=$1
+  shift
+  [ "$("$@")" = "$(cat "$expected")" ]
+}
+wait_for_screen() {
+  local expected=$1 what=$2
+  shift 2
+  [ $# -gt 0 ] || set -- screen
+  within_deadline prints "$expected" "$@" && return 0
+  diff -u "$expected" <("$@")
+  fail "$what"
 }
 # The colours are those of TERM=tmux-256color: the xterm indices nearest the
 # PC's (black 16, light grey 248, white 231).
@@ -94,6 +116,7 @@ cell() {
   echo "${line:$((10 * $2 + 3)):6}"
 }
 cursor() { tm display-message -p -t e2e '#{cursor_x},#{cursor_y}'; }
+cursor_is() { [ "$(cursor)" = "$1" ]; }
 ended_with() {
   wait_for_file code
   [ "$(cat "$work/code")" = "$1" ] || fail "exit code $(cat "$work/code"), not $1"
@@ -106,23 +129,21 @@ case $case_name in
   journey_24) rows=24 ;;
   small_window*) columns=60 rows=20 ;;
 esac
-tm -u new-session -d -s e2e -x "$columns" -y "$rows" "env LANG=C.UTF-8 TERM=tmux-256color sh $work/run.sh"
+tm -u new-session -d -s e2e -x "$columns" -y "$rows" "env LANG=C.UTF-8 TERM=tmux-256color bash $work/run.sh"
 if [ "$columns" = 80 ]; then
   wait_for 'Enter a slash ("/") to obtain menu.'
 fi
 
 case $case_name in
   start_screen)
-    diff -u "$here/start_screen.txt" <(screen) || fail "the start screen differs"
-    highlighted 5 || fail "A1 is not highlighted"
+    wait_for_screen "$here/start_screen.txt" "the start screen differs"
+    eventually "A1 is not highlighted" highlighted 5
     ;;
   arrow)
     tm send-keys -t e2e Down
-    wait_for "A2"
-    highlighted 8 || fail "A2 is not highlighted"
-    highlighted 5 && fail "A1 is still highlighted"
-    [ "$(row 1)" = "$(sed -n 1p "$here/start_screen.txt" | sed 's/A1$/A2/')" ] ||
-      fail "row 1 is wrong"
+    wait_for_row 1 "$(sed -n 1p "$here/start_screen.txt" | sed 's/A1$/A2/')"
+    eventually "A2 is not highlighted" highlighted 8
+    eventually "A1 is still highlighted" isnt highlighted 5
     ;;
   stty_break)
     tm send-keys -t e2e C-c
@@ -133,6 +154,29 @@ case $case_name in
     kill -TERM "$(cat "$work/pid")"
     ended_with 143
     ;;
+  suspend)
+    # Stopped, the terminal is as the shell had it; taken back, it is raw
+    # again, the screen is drawn anew over whatever the shell left, and keys
+    # are read.
+    wait_for_screen "$here/start_screen.txt" "the start screen differs"
+    pane_tty=$(tm display-message -p -t e2e '#{pane_tty}')
+    settings() { stty -F "$pane_tty" -g; }
+    stopped() { [[ "$(ps -o stat= -p "$(cat "$work/pid")")" == T* ]]; }
+    raw=$(settings)
+    [ "$raw" != "$(cat "$work/before")" ] || fail "the terminal is not in raw mode"
+    kill -TSTP "$(cat "$work/pid")"
+    eventually "the program did not stop" stopped
+    [ "$(settings)" = "$(cat "$work/before")" ] || fail "stopped, the terminal's settings are not the shell's"
+    printf '\033[H\033[2J' > "$pane_tty"
+    wait_for_row 5 ""
+    touch "$work/resume"
+    wait_for_screen "$here/start_screen.txt" "the screen was not drawn again"
+    [ "$(settings)" = "$raw" ] || fail "taken back, the terminal is not in raw mode again"
+    tm send-keys -t e2e Down
+    wait_for_row 1 "$(sed -n 1p "$here/start_screen.txt" | sed 's/A1$/A2/')"
+    tm send-keys -t e2e C-c
+    ended_with 255
+    ;;
   journey)
     tm send-keys -t e2e 5 Enter
     wait_for_row 5 "      1   │       5 │       1 │       1 │"
@@ -140,7 +184,8 @@ case $case_name in
     # The main pane over the worksheet, its first entry's help on row 1.
     tm send-keys -t e2e /
     wait_for_row 1 "Tumblix demo does calculations and then exits."
-    diff -u - <(screen | sed -n '2,10p' | while IFS= read -r line; do echo "${line:41:21}"; done) << 'PANE' ||
+    main_pane() { screen | sed -n '2,10p' | while IFS= read -r line; do echo "${line:41:21}"; done; }
+    cat > "$work/pane" << 'PANE'
 ╔═══════════════════╗
 ║ Compute           ║
 ║ Clear             ║
@@ -151,20 +196,20 @@ case $case_name in
 ║ Stop Tumblix      ║
 ╚═══════════════════╝
 PANE
-      fail "the main pane differs"
-    selected 3 Compute || fail "Compute is not selected"
+    wait_for_screen "$work/pane" "the main pane differs" main_pane
+    eventually "Compute is not selected" selected 3 Compute
 
     tm send-keys -t e2e Down Down
     wait_for_row 1 "Create a new equation for computing column B."
-    selected 5 "Enter B= equation" || fail "Enter B= equation is not selected"
-    selected 3 Compute && fail "Compute is still selected"
+    eventually "Enter B= equation is not selected" selected 5 "Enter B= equation"
+    eventually "Compute is still selected" isnt selected 3 Compute
 
     # The equation is typed in lower case and edited on the way; the field
     # takes it as typed, row 23 upper-cased.
     tm send-keys -t e2e Enter
     wait_for_row 25 "Enter the equation: B ="
-    [ "$(row 2)" = "" ] || fail "the menu is still on the screen"
-    [ "$(cursor)" = 23,24 ] || fail "the cursor is at $(cursor), not at the field"
+    wait_for_row 2 ""
+    eventually "the cursor is not at the field" cursor_is 23,24
     tm send-keys -t e2e -l 'a + 7 bq'         # a + 7 bq
     tm send-keys -t e2e BSpace                # a + 7 b
     tm send-keys -t e2e C-Left C-Left DC DC   # a + b, on the b
@@ -179,16 +224,15 @@ PANE
     tm send-keys -t e2e Enter
     wait_for_row 23 "B = 2 * A + 4*B"
     wait_for_row 1 "Create a new equation for computing column B."
-    [ "$(row 25)" = "" ] || fail "row 25 is not blank after the equation"
+    wait_for_row 25 ""
 
     # Teacher/Parent opens its pane; its second entry asks for the delay.
     tm send-keys -t e2e Down Down
     wait_for_row 1 ""
-    selected 7 Teacher/Parent || fail "Teacher/Parent is not selected"
+    eventually "Teacher/Parent is not selected" selected 7 Teacher/Parent
     tm send-keys -t e2e Enter
     wait_for_row 1 "Should Tumblix print numbers with decimal points?"
-    [ "$(row 10)" = "          ╒═════════╒═════════╒═════════╕╚═════║ Print Decimals?              ║" ] ||
-      fail "the Teacher/Parent pane is not where it belongs"
+    wait_for_row 10 "          ╒═════════╒═════════╒═════════╕╚═════║ Print Decimals?              ║"
     tm send-keys -t e2e Down
     wait_for_row 1 "Should the computer delay after each cell?"
     tm send-keys -t e2e Enter
@@ -202,8 +246,8 @@ PANE
     tm send-keys -t e2e Enter
     # The menu is back over the indicator, whose end shows right of it.
     wait_for_row 4 "          ╒═════════╒═════════╒═════════╕║ Clear             ║nabled( 400)"
-    [ "$(row 25)" = "" ] || fail "row 25 is not blank after the delay"
-    selected 7 Teacher/Parent || fail "Teacher/Parent is not selected after the setting"
+    wait_for_row 25 ""
+    eventually "Teacher/Parent is not selected after the setting" selected 7 Teacher/Parent
 
     tm send-keys -t e2e Up Up Up Up
     wait_for_row 1 "Tumblix demo does calculations and then exits."
@@ -256,7 +300,7 @@ PANE
     wait_for_row 25 "Demo version of TUMBLIX stops. To rerun, type tumblix at the shell prompt."
     [[ "$(row 24)" == TUMBLIX*/* ]] || fail "row 24 is not the banner"
     [ -z "$(screen | sed -n 1,23p | tr -d ' \n')" ] || fail "the closing screen is not cleared"
-    [ "$(cursor)" = 74,24 ] || fail "the cursor is at $(cursor), not after the message"
+    eventually "the cursor is not after the message" cursor_is 74,24
     tm send-keys -t e2e Enter
     ended_with 0
     # tmux writes its own note on the pane once the program is gone.
@@ -266,13 +310,13 @@ PANE
     # A window of 24 rows: rows 1-24 of the screen, or rows 2-25 (one up)
     # while row 25 holds a prompt.
     wait_for_row 24 "C = 3*(B+2)+A"
-    highlighted 5 || fail "A1 is not highlighted"
+    eventually "A1 is not highlighted" highlighted 5
     tm send-keys -t e2e /
     wait_for_row 1 "Tumblix demo does calculations and then exits."
     tm send-keys -t e2e Down Down Enter
     wait_for_row 24 "Enter the equation: B ="
     [ "$(row 23)" = "C = 3*(B+2)+A" ] || fail "the view is not rows 2-25 at the prompt"
-    [ "$(cursor)" = 23,23 ] || fail "the cursor is at $(cursor), not at the field"
+    eventually "the cursor is not at the field" cursor_is 23,23
     tm send-keys -t e2e -l '2*a'
     tm send-keys -t e2e Enter
     wait_for_row 23 "B = 2*A"
@@ -293,7 +337,7 @@ PANE
     tm send-keys -t e2e Enter
     wait_for_row 24 "Demo version of TUMBLIX stops. To rerun, type tumblix at the shell prompt."
     [[ "$(row 23)" == TUMBLIX*/* ]] || fail "row 24 of the screen is not the banner"
-    [ "$(cursor)" = 74,23 ] || fail "the cursor is at $(cursor), not after the message"
+    eventually "the cursor is not after the message" cursor_is 74,23
     tm send-keys -t e2e Enter
     ended_with 0
     [ -z "$(screen | grep -v '^Pane is dead' | tr -d ' \n')" ] || fail "the screen is not cleared at the end"
@@ -304,9 +348,9 @@ PANE
     wait_for "20. Make the window larger, or press q to quit."
     tm send-keys -t e2e x
     tm resize-window -t e2e -x 80 -y 24
-    wait_for 'Enter a slash ("/") to obtain menu.'
-    diff -u <(sed 25d "$here/start_screen.txt") <(screen) || fail "the worksheet did not come in 80 x 24"
-    highlighted 5 || fail "A1 is not highlighted"
+    sed 25d "$here/start_screen.txt" > "$work/expected"
+    wait_for_screen "$work/expected" "the worksheet did not come in 80 x 24"
+    eventually "A1 is not highlighted" highlighted 5
     tm send-keys -t e2e 7
     wait_for_row 5 "      1   │       7 │       1 │       1 │"
     # Once the worksheet was seen, the notice keeps every key from it.
@@ -318,14 +362,15 @@ PANE
     tm send-keys -t e2e q Escape 8
     # A larger window gets the whole worksheet again, as it was, at the top left.
     tm resize-window -t e2e -x 100 -y 30
-    wait_for_row 5 "      1   │       7 │       1 │       1 │"
-    diff -u <(sed '5s/│       1 │       1 │       1 │$/│       7 │       1 │       1 │/' "$here/start_screen.txt"
-              printf '\n%.0s' 1 2 3 4 5) <(screen) || fail "the worksheet did not come back as it was"
+    { sed '5s/│       1 │       1 │       1 │$/│       7 │       1 │       1 │/' "$here/start_screen.txt"
+      printf '\n%.0s' 1 2 3 4 5; } > "$work/expected"
+    wait_for_screen "$work/expected" "the worksheet did not come back as it was"
     ;;
   lesson_again)
     # The lesson of the command line, in force from the first screen.
     wait_for_row 4 "          ╒═════════╒═════════╒═════════╕              Delay Enabled(  20)"
-    [ "$(sed -n 23,24p <<< "$(screen)")" = $'B = 7*A\nC = 7*(A+6)' ] || fail "the equation rows differ"
+    wait_for_row 23 "B = 7*A"
+    wait_for_row 24 "C = 7*(A+6)"
     for r in 1 2 3; do
       [ "$(cell "$(screen)" 1 $r)" = "     $r" ] || fail "A$r is not $r"
     done
@@ -335,7 +380,7 @@ PANE
       [ "$a1" = 9 ] && tm send-keys -t e2e 9 Enter
       tm send-keys -t e2e / c
       wait_for_row 25 "Press any key to go on."
-      [ "$(cursor)" = 23,24 ] || fail "the cursor is at $(cursor), not after the message"
+      eventually "the cursor is not after the message" cursor_is 23,24
       shot=$(screen)
       [ "$(cell "$shot" 2 1)" = "$(printf '%6s' $((7 * a1)))" ] || fail "B1 is '$(cell "$shot" 2 1)'"
       [ "$(cell "$shot" 3 1)" = "$(printf '%6s' $((7 * (a1 + 6))))" ] || fail "C1 is '$(cell "$shot" 3 1)'"
@@ -343,7 +388,7 @@ PANE
       tm send-keys -t e2e Space
       wait_for_row 25 ""
       wait_for_row 1 "Enter a slash (\"/\") to obtain menu.                                         A1"
-      highlighted 5 "     $a1" || fail "A1 is not highlighted"
+      eventually "A1 is not highlighted" highlighted 5 "     $a1"
     done
     tm send-keys -t e2e / s
     ended_with 0

@@ -86,44 +86,6 @@ TEST(MenuBoxes, CornerOffTheScreenIsMovedOntoIt) {
   });
 }
 
-TEST(MenuBoxes, CommandMenuTreeComesOutAtItsPlaces) {
-  ScriptedTerminal term;
-  RunOnScreen(term, [&] {
-    Menu* menu = CreateMenu({}, nullptr);
-    AddPane(42, 2, 1, 0, DoubleFrame, TestColours, "");
-    AddEntry("Compute", 1, 1, 2, "");
-    AddEntry("Clear", 2, 1, 0, "");
-    AddPane(46, 6, 1, 0, DoubleFrame, TestColours, "");
-    AddEntry("Clear A", 1, 2, 30, "");
-    AddEntry("Clear B", 2, 3, 31, "");
-    AddEntry("Clear C", 3, 4, 32, "");
-    AddEntry("Clear All", 4, 7, 33, "");
-    EndPane();
-    AddEntry("Enter B= equation", 3, 7, 4, "");
-    AddEntry("Enter C= equation", 4, 7, 5, "");
-    AddEntry("Teacher/Parent", 5, 1, 0, "");
-    AddPane(48, 9, 1, 0, DoubleFrame, TestColours, "");
-    AddEntry("Print Decimals?", 1, 1, 61, "");
-    AddEntry("Delay after each computation", 2, 1, 62, "");
-    AddEntry("Pause after each computation", 3, 1, 63, "");
-    EndPane();
-    AddEntry("eXit this menu", 6, 2, 7, "");
-    AddEntry("Stop Tumblix", 7, 1, 8, "");
-    EndPane();
-    FinishMenu(menu);
-
-    const MenuPane* main = menu->TopPane;
-    EXPECT_EQ((std::vector<int>{main->Left, main->Right, main->Top, main->Bottom}),
-              (std::vector<int>{42, 62, 2, 10}));
-    const MenuPane* clear = Entry(main, "Clear")->SubPane;
-    EXPECT_EQ((std::vector<int>{clear->Left, clear->Right, clear->Top, clear->Bottom}),
-              (std::vector<int>{46, 58, 6, 11}));
-    const MenuPane* settings = Entry(main, "Teacher/Parent")->SubPane;
-    EXPECT_EQ((std::vector<int>{settings->Left, settings->Right, settings->Top, settings->Bottom}),
-              (std::vector<int>{48, 79, 9, 13}));
-  });
-}
-
 TEST(MenuTree, EntriesKeepCallOrderAndSubPanesHangUnderTheEntryAddedLast) {
   ScriptedTerminal term;
   RunOnScreen(term, [&] {

@@ -102,6 +102,7 @@ TEST(MenuKeys, EveryWayARunEnds) {
       {"Down on the bar opens a pull-down", BuildBar, {KeyDown, KeyEnter}, {11, 13}},
       {"Up on the bar opens it too", BuildBar, {KeyUp, KeyEnter}, {11, 13}},
       {"a pane under a pull-down", BuildBar, {KeyDown, KeyDown, KeyRight, KeyEnter}, {21, 13}},
+      {"Left on an entry with a pane moves along the bar", BuildBar, {KeyDown, KeyDown, KeyLeft, KeyEnter}, {30, 13}},
       {"Enter opens a pane under a pull-down", BuildBar, {KeyDown, KeyDown, KeyEnter, KeyEnter}, {13, 13}},
       {"Right moves along the bar", BuildBar, {KeyRight, KeyEnter, KeyEnter}, {21, 13}},
       {"Right in a pull-down opens the next one", BuildBar, {KeyDown, KeyRight, KeyEnter}, {21, 13}},

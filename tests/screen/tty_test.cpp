@@ -171,12 +171,17 @@ TEST_F(TtyTest, EndsByATerminatingSignalInTheNormalFlow) {
   tty.Finish(screen, false);
 }
 
+// A hung-up terminal reads as the end of its input (no bytes, or EIO); a
+// read loop that took it for no input yet would spin for ever, so the
+// alarm's default action ends the test within seconds instead.
 TEST_F(TtyTest, EndsWithCodeOneWhenTheTerminalHangsUp) {
   TtyTerminal tty(slave, slave);
   ASSERT_TRUE(tty.Open());
   close(master);
   master = -1;
+  alarm(5);
   EXPECT_EQ(RunProgram([&] { tty.ReadKey(screen); }), 1);
+  alarm(0);
   tty.Finish(screen, false);
 }
 

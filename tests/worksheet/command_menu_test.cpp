@@ -9,6 +9,7 @@
 #include "screen/keys.h"
 #include "screen/render.h"
 #include "support/tumblix_run.h"
+#include "textfmt/textfmt.h"
 #include "worksheet/worksheet.h"
 
 namespace {
@@ -77,6 +78,34 @@ TEST(CommandMenu, PanesAndTheirBoxes) {
   ExpectBox(teacher.Last, 48, 9, 79, 13);
   EXPECT_EQ(EntryRow(teacher.Last, 11, 48, 79), Padded(" Delay after each computation", 30));
   EXPECT_EQ(RowText(teacher.Last, 1), Padded("Should Tumblix print numbers with decimal points?", 80));
+}
+
+MenuEntry* Entry(const MenuPane* pane, const std::string& name) {
+  for (MenuEntry* entry = pane->FirstEntry; entry != nullptr; entry = entry->Next)
+    if (FetchString(entry->Name).Str() == name) return entry;
+  ADD_FAILURE() << "no entry " << name;
+  return nullptr;
+}
+
+// The tree as the menu builds it, before anything is drawn: each pane's box
+// grows with its entries from where it was placed.
+TEST(CommandMenu, TreeComesOutAtItsPlaces) {
+  ScriptedTerminal term;
+  RunScripted(term, [&] {
+    InitMenus();
+    Menu* menu = nullptr;
+    BuildCommandMenu(menu);
+    ASSERT_NE(menu, nullptr);
+    const MenuPane* main = menu->TopPane;
+    EXPECT_EQ((std::vector<int>{main->Left, main->Right, main->Top, main->Bottom}),
+              (std::vector<int>{42, 62, 2, 10}));
+    const MenuPane* clear = Entry(main, "Clear")->SubPane;
+    EXPECT_EQ((std::vector<int>{clear->Left, clear->Right, clear->Top, clear->Bottom}),
+              (std::vector<int>{46, 58, 6, 11}));
+    const MenuPane* settings = Entry(main, "Teacher/Parent")->SubPane;
+    EXPECT_EQ((std::vector<int>{settings->Left, settings->Right, settings->Top, settings->Bottom}),
+              (std::vector<int>{48, 79, 9, 13}));
+  });
 }
 
 TEST(CommandMenu, SelectLetters) {
