@@ -21,17 +21,6 @@
 
 namespace {
 
-// What the signal handler records, and the pipe by which it wakes every
-// wait: the only state a handler touches, besides the fault's below.
-struct SignalFlags {
-  volatile std::sig_atomic_t EndSignal = 0;
-  volatile std::sig_atomic_t Resized = 0;
-  volatile std::sig_atomic_t Stopped = 0;
-  volatile std::sig_atomic_t Continued = 0;
-  int WakePipe[2] = {-1, -1};
-};
-SignalFlags signals;
-
 // What a fault's handler needs to put the terminal back by itself, as the
 // normal flow cannot be trusted after a fault.
 struct FaultRestore {
@@ -41,8 +30,20 @@ struct FaultRestore {
   char Leave[64] = {};
   std::size_t LeaveLength = 0;
 };
-FaultRestore fault;
 
+// What the signal handlers record or read, and the pipe by which they wake
+// every wait: the only state a handler touches.
+struct SignalFlags {
+  volatile std::sig_atomic_t EndSignal = 0;
+  volatile std::sig_atomic_t Resized = 0;
+  volatile std::sig_atomic_t Stopped = 0;
+  volatile std::sig_atomic_t Continued = 0;
+  int WakePipe[2] = {-1, -1};
+  FaultRestore Fault{};
+};
+SignalFlags signals;
+
+// The memory of the fault handler's own stack.
 alignas(16) char fault_stack[1 << 16];
 
 enum class SignalKind { Other, Flow, End, Fault };
@@ -82,9 +83,9 @@ void OnSignal(int signal) {
 // SA_RESETHAND has put it back: a fault of the code comes again on return,
 // one sent by raise or kill is sent again here.
 void OnFault(int signal) {
-  if (fault.Armed) {
-    tcsetattr(fault.In, TCSANOW, &fault.Saved);
-    (void)!write(fault.Out, fault.Leave, fault.LeaveLength);
+  if (signals.Fault.Armed) {
+    tcsetattr(signals.Fault.In, TCSANOW, &signals.Fault.Saved);
+    (void)!write(signals.Fault.Out, signals.Fault.Leave, signals.Fault.LeaveLength);
   }
   raise(signal);
 }
@@ -219,12 +220,12 @@ bool TtyTerminal::Open() {
   output_ = Output::Open;
   // The leave sequence of a fault is the one of a normal end, fixed now.
   std::string leave = Renderer(options_).Leave(kLeaveRow) + (mouse_modes_ ? kMouseModesOff : "");
-  fault.LeaveLength = std::min(leave.size(), sizeof fault.Leave);
-  std::memcpy(fault.Leave, leave.data(), fault.LeaveLength);
-  fault.In = in_;
-  fault.Out = write_fd_;
-  fault.Saved = saved_;
-  fault.Armed = 1;
+  signals.Fault.LeaveLength = std::min(leave.size(), sizeof signals.Fault.Leave);
+  std::memcpy(signals.Fault.Leave, leave.data(), signals.Fault.LeaveLength);
+  signals.Fault.In = in_;
+  signals.Fault.Out = write_fd_;
+  signals.Fault.Saved = saved_;
+  signals.Fault.Armed = 1;
   EnsureFaultStack();
   for (int signal = 1; signal < NSIG; ++signal)
     if (KindOf(signal) != SignalKind::Other) {
@@ -253,7 +254,7 @@ void TtyTerminal::SetAttributes(const termios& settings) {
 }
 
 void TtyTerminal::Close() {
-  fault.Armed = 0;
+  signals.Fault.Armed = 0;
   if (output_ == Output::Cut) {
     // The program ends by a signal and the terminal takes nothing: what it
     // has not taken is dropped, and the leave sequence goes only if the
@@ -261,7 +262,7 @@ void TtyTerminal::Close() {
     tcflush(out_, TCOFLUSH);
     tcsetattr(in_, TCSANOW, &saved_);
     pollfd fd{write_fd_, POLLOUT, 0};
-    if (poll(&fd, 1, 0) > 0) (void)!write(write_fd_, fault.Leave, fault.LeaveLength);
+    if (poll(&fd, 1, 0) > 0) (void)!write(write_fd_, signals.Fault.Leave, signals.Fault.LeaveLength);
   } else {
     SetAttributes(saved_);
   }
@@ -327,7 +328,7 @@ void TtyTerminal::Suspend() {
   struct sigaction action = ActionFor(SIGTSTP);
   sigaction(SIGTSTP, &action, nullptr);
   tcgetattr(in_, &saved_);  // the shell may have changed its settings meanwhile
-  fault.Saved = saved_;
+  signals.Fault.Saved = saved_;
   signals.Continued = 1;
 }
 
