@@ -276,6 +276,29 @@ TEST_F(TtyTest, WritesTheBlanksOnlyWhereErasingIgnoresTheColour) {
   }
 }
 
+// A long run of blanks inside a row is erased in place where the terminal
+// erases characters in the current colours, and written everywhere else.
+TEST_F(TtyTest, ErasesCharactersOnlyWhereTheTerminalCan) {
+  struct Case {
+    const char* term;
+    bool erases;
+  } cases[] = {{"xterm", true}, {"tmux-256color", true}, {"vt100", false}, {"vt102", false}, {"screen", false}};
+  for (const Case& c : cases) {
+    term.Set(c.term);
+    ScreenBuffer text = screen;
+    for (auto& cell : text.Cells[4]) cell = {'x', 0x07};
+    TtyTerminal tty(slave, slave);
+    ASSERT_TRUE(tty.Open());
+    tty.Delay(text, 0, false);
+    Output();
+    for (int column = 10; column < 40; ++column) text.Cells[4][column - 1] = {' ', 0x07};
+    tty.Delay(text, 0, false);
+    EXPECT_EQ(Output().find("\x1b[30X") != std::string::npos, c.erases) << c.term;
+    tty.Finish(text, false);
+    Output();
+  }
+}
+
 // The colour mode comes from the environment alone; the first frame's set-up
 // shows which.
 TEST_F(TtyTest, ChoosesTheColourModeFromTheEnvironment) {
