@@ -171,18 +171,29 @@ TEST_F(TtyTest, EndsByATerminatingSignalInTheNormalFlow) {
   tty.Finish(screen, false);
 }
 
-// A hung-up terminal reads as the end of its input (no bytes, or EIO); a
-// read loop that took it for no input yet would spin for ever, so the
+// A hung-up terminal reads as the end of its input (no bytes, or EIO), also
+// where the output goes to another terminal that still takes it; a read
+// loop that took no bytes for no input yet would spin for ever, so the
 // alarm's default action ends the test within seconds instead.
 TEST_F(TtyTest, EndsWithCodeOneWhenTheTerminalHangsUp) {
-  TtyTerminal tty(slave, slave);
-  ASSERT_TRUE(tty.Open());
-  close(master);
-  master = -1;
-  alarm(5);
-  EXPECT_EQ(RunProgram([&] { tty.ReadKey(screen); }), 1);
-  alarm(0);
-  tty.Finish(screen, false);
+  winsize size{25, 80, 0, 0};
+  int other_master = -1, other_slave = -1;
+  ASSERT_EQ(openpty(&other_master, &other_slave, nullptr, nullptr, &size), 0);
+  for (bool same : {true, false}) {
+    SCOPED_TRACE(same ? "output to the terminal that hangs up" : "output to another");
+    int in_master = -1, in_slave = -1;
+    ASSERT_EQ(openpty(&in_master, &in_slave, nullptr, nullptr, &size), 0);
+    TtyTerminal tty(in_slave, same ? in_slave : other_slave);
+    ASSERT_TRUE(tty.Open());
+    close(in_master);
+    alarm(5);
+    EXPECT_EQ(RunProgram([&] { tty.ReadKey(screen); }), 1);
+    alarm(0);
+    tty.Finish(screen, false);
+    close(in_slave);
+  }
+  close(other_master);
+  close(other_slave);
 }
 
 // Started in a window too small, the notice offers q, and q or Esc ends the
