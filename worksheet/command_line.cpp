@@ -25,15 +25,14 @@ constexpr std::size_t ColumnACells = 6;
 constexpr std::size_t MaxCellDigits = 9;
 
 // An equation as the equation field would take it when typed: trimmed, upper
-// case, no wider than the field. Bytes the keyboard would not type as text
-// are refused rather than guessed at.
+// case, and what goes past the field's width dropped, as the field drops it.
+// Bytes the keyboard would not type as text are refused rather than guessed at.
 std::string_view TakeEquation(std::string_view value, bool& given, ShortString& equation) {
-  std::size_t first = value.find_first_not_of(' ');
-  if (first == std::string_view::npos) first = value.size();
-  value = value.substr(first, value.find_last_not_of(' ') + 1 - first);
   if (std::any_of(value.begin(), value.end(), [](char c) { return c < ' ' || c > '~'; }))
     return "holds a character that is not printable ASCII";
-  if (value.size() > EquationWidth) return "is longer than 79 characters";
+  value.remove_prefix(std::min(value.find_first_not_of(' '), value.size()));
+  value = value.substr(0, EquationWidth);
+  value = value.substr(0, value.find_last_not_of(' ') + 1);
   given = true;
   equation = ToUpper(ShortString(value));
   return {};

@@ -19,8 +19,8 @@ CommandRun RunCommand(const std::vector<std::string_view>& args) {
 }
 
 TEST(CommandLine, RefusedCommandLines) {
-  const std::string eighty(80, '1');
-  const std::string longEquation = "--equation-c=" + eighty;
+  // A control byte past the field's width is refused all the same.
+  const std::string lateControl = "--equation-c=" + std::string(79, '1') + "\x7F";
   const struct {
     std::vector<std::string_view> args;
     std::string what;  // between "tumblix: " and " (see tumblix --help)"
@@ -60,7 +60,8 @@ TEST(CommandLine, RefusedCommandLines) {
       {{"--equation-b=A\t+1"}, "option --equation-b: 'A\\x09+1' holds a character that is not printable ASCII"},
       {{"--equation-c=\xC3\xA9"}, "option --equation-c: '\\xC3\\xA9' holds a character that is not printable "
                                   "ASCII"},
-      {{longEquation}, "option --equation-c: '" + eighty + "' is longer than 79 characters"},
+      {{lateControl}, "option --equation-c: '" + std::string(79, '1') + "\\x7F' holds a character that is not "
+                      "printable ASCII"},
       // The first fault is the one reported.
       {{"--pause", "stray", "--nope"}, "unexpected argument 'stray'"},
   };
@@ -142,6 +143,26 @@ TEST(CommandLine, ValuesAsTaken) {
   EXPECT_FALSE(none.Lesson.EquationBGiven || none.Lesson.EquationCGiven || none.Lesson.PrintDecimals ||
                none.Lesson.PauseAfterCell || none.Lesson.DelayAfterCell || none.Lesson.ComputeAgain);
   EXPECT_TRUE(none.Lesson.ColumnA.empty());
+}
+
+// The equation field holds 79 characters: a longer equation keeps its first
+// 79 once its blanks are trimmed, and loses the blanks that end them.
+TEST(CommandLine, LongEquationIsCutAsTheFieldCutsIt) {
+  const struct {
+    std::string value, taken;
+  } cases[] = {
+      {std::string(79, 'a'), std::string(79, 'A')},
+      {"   " + std::string(80, '7') + "  ", std::string(79, '7')},
+      {std::string(78, '1') + " +2", std::string(78, '1')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::string arg = "--equation-b=" + c.value;
+    std::vector<std::string_view> args = {arg};
+    CommandLine line = ReadCommandLine(args);
+    ASSERT_EQ(line.Action, CommandAction::Run) << line.Error;
+    EXPECT_EQ(line.Lesson.EquationB.Str(), c.taken);
+  }
 }
 
 std::string Padded(std::string text) { return text.append(80 - text.size(), ' '); }
