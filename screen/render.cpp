@@ -286,6 +286,9 @@ std::string Renderer::Frame(const ScreenBuffer& screen) {
 
 std::string Renderer::Leave(int row) {
   std::string out = "\x1b[0m" + Cup(row, 1);
+  // A window of 24 rows has no row below the screen: a line feed makes one,
+  // so what the shell writes next does not land on the last row shown.
+  if (window_rows_ == MinWindowRows && row > MinWindowRows) out += '\n';
   out += options_.LinuxConsole ? kConsoleOwnShape : kDecOwnShape;
   out += kShowCursor;
   row_ = row <= ShownRows() ? row + RowOffset() : 0;

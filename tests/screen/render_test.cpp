@@ -352,6 +352,19 @@ TEST_F(RenderView, TheCursorOnRowTwentyFiveShowsIt) {
   EXPECT_EQ(renderer.RowOffset(), 0);
 }
 
+// The window's last row is the screen's last shown row: the end moves down a
+// line from it, so the shell's next line leaves row 24 (or 25) as it was.
+TEST_F(RenderView, LeavesOnALineBelowTheView) {
+  renderer.Frame(screen);
+  EXPECT_EQ(renderer.Leave(26), "\x1b[0m\x1b[26H\n\x1b[0 q\x1b[?25h");
+  Put(screen, 25, 1, ' ');
+  renderer.Invalidate();
+  renderer.Frame(screen);
+  EXPECT_EQ(renderer.Leave(26), "\x1b[0m\x1b[26H\n\x1b[0 q\x1b[?25h");
+  // Below a notice the window has rows to spare.
+  EXPECT_EQ(renderer.Leave(3), "\x1b[0m\x1b[3H\x1b[0 q\x1b[?25h");
+}
+
 // Where erasing leaves the terminal's own background, the row scrolled in
 // is written whole.
 TEST(Render, ViewScrollsInAWholeRowWhereErasingIgnoresTheColour) {

@@ -265,8 +265,9 @@ TEST_F(TtyTest, ResizeBetweenTwentyFourAndTwentyFiveRowsRedrawsTheRightRows) {
   tty.Delay(screen, 0, false);
   EXPECT_EQ(Output(), set_up + "\x1b[24HQ");
   tty.Finish(screen, false);
-  // Left at the start of the window's last row, as in a window of 25.
-  EXPECT_EQ(Output(), "\x1b[0m\x1b[26H\x1b[0 q\x1b[?25h");
+  // Left at the start of the window's last row, as in a window of 25, then
+  // a line down, so the shell's next line leaves that row as it is.
+  EXPECT_EQ(Output(), "\x1b[0m\x1b[26H\n\x1b[0 q\x1b[?25h");
 }
 
 // screen's terminals erase in their own background, so the blanks are
