@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.Colours = static_cast<ColourMode>(input.ConsumeIntegralInRange(0, 3));
   options.LinuxConsole = input.ConsumeBool();
   options.EraseInColour = input.ConsumeBool();
+  options.EraseChars = input.ConsumeBool();
   RenderReplay replay(options, input.ConsumeBool() ? MinWindowRows : ScreenHeight);
   ScreenBuffer screen;
   // Each step: cells to change, each as row, column, character and

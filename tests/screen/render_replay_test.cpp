@@ -19,7 +19,7 @@ class FrameMaker {
   explicit FrameMaker(unsigned seed) : rng_(seed) {}
 
   void Change(ScreenBuffer& s) {
-    switch (Pick(8)) {
+    switch (Pick(9)) {
       case 0: {  // a run along a row, as text is written
         int row = Row(), from = Column(), count = 1 + Pick(20);
         Attr attr = Attr_();
@@ -30,6 +30,13 @@ class FrameMaker {
       case 1: {  // the whole screen, as a clear does
         ScreenCell cell{' ', Attr_()};
         for (auto& row : s.Cells) row.fill(cell);
+        break;
+      }
+      case 2: {  // blanks in one attribute, as a pane is taken off
+        int row = Row(), from = Column(), count = 1 + Pick(40);
+        ScreenCell blank{' ', Attr_()};
+        for (int column = from; column < from + count && column <= ScreenWidth; ++column)
+          s.Cells[row - 1][column - 1] = blank;
         break;
       }
       default:
@@ -62,6 +69,7 @@ TEST(RenderReplay, EveryFrameShowsAsItIsOnEveryKindOfTerminal) {
     int rows = ScreenHeight;
   } terminals[] = {
       {"xterm", {}},
+      {"vt100-class, erasing no characters", {.EraseChars = false}},
       {"ascii, 24-bit, erasing in its own colours", {.Utf8 = false, .Colours = ColourMode::Direct, .EraseInColour = false}},
       {"Linux console, 256 colours", {.Colours = ColourMode::Indexed, .LinuxConsole = true}},
       {"monochrome", {.Colours = ColourMode::Mono}},

@@ -15,7 +15,7 @@ class RenderReplay {
  public:
   // windowRows: MinWindowRows for a window one row short of the screen.
   explicit RenderReplay(RenderOptions options, int windowRows = ScreenHeight)
-      : options_(options), renderer_(options), model_(options.EraseInColour, windowRows) {
+      : options_(options), renderer_(options), model_(options.EraseInColour, windowRows, options.EraseChars) {
     renderer_.SetWindowRows(windowRows);
   }
 
@@ -51,7 +51,11 @@ class RenderReplay {
   void Invalidate() { renderer_.Invalidate(); }
 
  private:
-  static long ShownBackground(const TerminalModel::Pen& pen) { return pen.Reverse ? pen.Foreground : pen.Background; }
+  // Reversed, the terminal's own foreground (-1) is not its own background.
+  static long ShownBackground(const TerminalModel::Pen& pen) {
+    if (!pen.Reverse) return pen.Background;
+    return pen.Foreground == -1 ? -3 : pen.Foreground;
+  }
 
   int ShapeCode(CursorShape shape) const {
     static constexpr int kDec[] = {3, 5, 1};

@@ -31,9 +31,10 @@ class TerminalModel {
   };
 
   // eraseInColour: erasing fills with the current background, as xterm's
-  // does; else with the terminal's own, as screen's does.
-  explicit TerminalModel(bool eraseInColour = true, int rows = ScreenHeight)
-      : erase_in_colour_(eraseInColour), rows_(rows) {}
+  // does; else with the terminal's own, as screen's does. eraseChars: it
+  // knows ECH, which the vt100 and its kin do not.
+  explicit TerminalModel(bool eraseInColour = true, int rows = ScreenHeight, bool eraseChars = true)
+      : erase_in_colour_(eraseInColour), erase_chars_(eraseChars), rows_(rows) {}
 
   void Feed(std::string_view bytes) {
     for (char byte : bytes) Take(static_cast<unsigned char>(byte));
@@ -200,7 +201,7 @@ class TerminalModel {
       if (!known_) return Fail("erase at an unknown column");
       return Erase(row_, column_, ScreenWidth);
     }
-    if (key == "X") {
+    if (key == "X" && erase_chars_) {
       if (!known_) return Fail("erase at an unknown column");
       return Erase(row_, column_, std::min(ScreenWidth, column_ + arg(0, 1) - 1));
     }
@@ -269,6 +270,7 @@ class TerminalModel {
   bool console_shape_ = false;
   Pen pen_;
   bool erase_in_colour_;
+  bool erase_chars_;
   int rows_;
   std::string fault_;
 };
