@@ -1,0 +1,107 @@
+// The whole program on the scripted terminal, driven by any stream of keys.
+// Before every key it reads, the program's invariants must hold; it may end
+// only in the ways the program has: Stop or Compute (0), a run-time error of
+// the equations (205, 207), Ctrl-Break (255). A stream that runs out ends the
+// run as a terminal that hangs up does (1), which is no finding.
+//
+// The first byte chooses the lock keys (bits 4-6) and a monochrome display
+// (bit 0); every further byte is one key: printable ASCII types itself, a
+// control character is its Ctrl key (Ctrl-C the break), and the bytes from
+// 0x7F on choose among the keys that have no character.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "menus/menus.h"
+#include "runtime/heap.h"
+#include "screen/keys.h"
+#include "screen/scripted.h"
+#include "worksheet/tumblix.h"
+#include "worksheet/worksheet.h"
+
+namespace {
+
+constexpr KeyCode kExtendedKeys[] = {
+    KeyEnter, KeyEsc,  KeyBackspace, KeyUp,      KeyDown,      KeyLeft,     KeyRight,
+    KeyHome,  KeyEnd,  KeyPgUp,      KeyPgDn,    KeyIns,       KeyDel,      KeyF1,
+    KeyF2,    KeyTab,  KeyCtrlLeft,  KeyCtrlRight, KeyCtrlHome, KeyCtrlEnd, KeyCtrlBackspace};
+
+KeyCode KeyOf(std::uint8_t byte) {
+  if (byte == CtrlChar('C')) return KeyBreak;
+  if (byte < 0x7F) return CharKey(byte);
+  return kExtendedKeys[(byte - 0x7F) % std::size(kExtendedKeys)];
+}
+
+// The open panes, bottom to top: each one opened from an entry of the one
+// below it, the top one current. The menu's panes number a handful; a longer
+// stack has a loop.
+void CheckPaneStack(const Menu& menu) {
+  std::vector<const MenuPane*> panes;
+  for (const PaneStackNode* node = menu.PaneStack; node != nullptr; node = node->Below) {
+    FUZZ_CHECK(node->Pane != nullptr);
+    FUZZ_CHECK(panes.size() < 16);
+    panes.insert(panes.begin(), node->Pane);
+  }
+  FUZZ_CHECK(menu.CurrentPane == (panes.empty() ? nullptr : panes.back()));
+  if (panes.empty()) return;
+  FUZZ_CHECK(panes.front() == menu.TopPane);
+  for (std::size_t i = 1; i < panes.size(); ++i) {
+    bool opened_from_below = false;
+    for (const MenuEntry* entry = panes[i - 1]->FirstEntry; entry != nullptr; entry = entry->Next)
+      opened_from_below = opened_from_below || entry->SubPane == panes[i];
+    FUZZ_CHECK(opened_from_below);
+  }
+}
+
+class CheckedTerminal : public ScriptedTerminal {
+ public:
+  KeyCode ReadKey(const ScreenBuffer& screen) override {
+    CheckInvariants();
+    if (KeysLeft() == 0) Halt(1);
+    KeyCode key = ScriptedTerminal::ReadKey(screen);
+    Frames.clear();  // a long stream would keep thousands of screens
+    return key;
+  }
+
+ private:
+  void CheckInvariants() {
+    FUZZ_CHECK(Sheet.CurrentColumn >= 1 && Sheet.CurrentColumn <= 3);
+    FUZZ_CHECK(Sheet.CurrentRow >= 1 && Sheet.CurrentRow <= 6);
+    for (const auto& column : Sheet.Worksheet)
+      for (const Cell& cell : column) FUZZ_CHECK(cell.DisplayText.Length() == 6);
+    const Menu* menu = Sheet.CommandMenuTree;
+    if (menu == nullptr) {
+      FUZZ_CHECK(HeapInUse() == 0);
+      return;
+    }
+    CheckPaneStack(*menu);
+    // Closed, the menu holds its tree alone: no saved screen, no stack. Open,
+    // it holds at most a saved box and help row for each of a few panes.
+    if (menu->PaneStack == nullptr) {
+      if (closed_heap_ == 0) closed_heap_ = HeapInUse();
+      FUZZ_CHECK(HeapInUse() == closed_heap_);
+    } else if (closed_heap_ != 0) {
+      FUZZ_CHECK(HeapInUse() <= closed_heap_ + 16 * (2 * ScreenWidth * ScreenHeight));
+    }
+  }
+
+  std::size_t closed_heap_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  CheckedTerminal term;
+  term.Locks = data[0] & 0x70;
+  term.Colour = (data[0] & 1) == 0;
+  std::vector<KeyCode> keys;
+  for (std::size_t i = 1; i < size; ++i) keys.push_back(KeyOf(data[i]));
+  term.AddKeys(keys);
+  int code = RunQuietly([&] { TumblixMain(term); });
+  FUZZ_CHECK(code == 0 || code == 1 || code == 205 || code == 207 || code == 255);
+  FUZZ_CHECK(term.Finished);
+  return 0;
+}
