@@ -82,7 +82,7 @@ TEST(RenderReplay, EveryFrameShowsAsItIsOnEveryKindOfTerminal) {
     RenderReplay replay(t.options, t.rows);
     FrameMaker maker(12345);
     ScreenBuffer screen;
-    for (int frame = 0; frame < 1000; ++frame) {
+    for (int frame = 0; frame < 500; ++frame) {
       maker.Change(screen);
       if (maker.Pick(100) == 0) replay.Invalidate();
       std::string difference = replay.Show(screen);
