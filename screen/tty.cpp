@@ -27,8 +27,11 @@ struct FaultRestore {
   volatile std::sig_atomic_t Armed = 0;  // the fields below are set
   int In = -1, Out = -1;
   termios Saved{};
-  char Leave[64] = {};
-  std::size_t LeaveLength = 0;
+  // The leave sequence for the window's size, in two copies: the handler
+  // reads the current one while the normal flow may write the other.
+  char Leave[2][64] = {};
+  std::size_t LeaveLength[2] = {};
+  volatile std::sig_atomic_t Current = 0;
 };
 
 // What the signal handlers record or read, and the pipe by which they wake
@@ -42,6 +45,11 @@ struct SignalFlags {
   FaultRestore Fault{};
 };
 SignalFlags signals;
+
+void WriteFixedLeave(int fd) {
+  const int current = signals.Fault.Current;
+  (void)!write(fd, signals.Fault.Leave[current], signals.Fault.LeaveLength[current]);
+}
 
 // The memory of the fault handler's own stack.
 alignas(16) char fault_stack[1 << 16];
@@ -85,7 +93,7 @@ void OnSignal(int signal) {
 void OnFault(int signal) {
   if (signals.Fault.Armed) {
     tcsetattr(signals.Fault.In, TCSANOW, &signals.Fault.Saved);
-    (void)!write(signals.Fault.Out, signals.Fault.Leave, signals.Fault.LeaveLength);
+    WriteFixedLeave(signals.Fault.Out);
   }
   raise(signal);
 }
@@ -218,10 +226,7 @@ bool TtyTerminal::Open() {
     if (write_fd_ < 0) write_fd_ = out_;
   }
   output_ = Output::Open;
-  // The leave sequence of a fault is the one of a normal end, fixed now.
-  std::string leave = Renderer(options_).Leave(kLeaveRow) + (mouse_modes_ ? kMouseModesOff : "");
-  signals.Fault.LeaveLength = std::min(leave.size(), sizeof signals.Fault.Leave);
-  std::memcpy(signals.Fault.Leave, leave.data(), signals.Fault.LeaveLength);
+  ReadSize();
   signals.Fault.In = in_;
   signals.Fault.Out = write_fd_;
   signals.Fault.Saved = saved_;
@@ -233,7 +238,6 @@ bool TtyTerminal::Open() {
       sigaction(signal, &action, &saved_actions_[signal]);
     }
   EnterRaw();
-  ReadSize();
   open_ = true;
   return true;
 }
@@ -262,7 +266,7 @@ void TtyTerminal::Close() {
     tcflush(out_, TCOFLUSH);
     tcsetattr(in_, TCSANOW, &saved_);
     pollfd fd{write_fd_, POLLOUT, 0};
-    if (poll(&fd, 1, 0) > 0) (void)!write(write_fd_, signals.Fault.Leave, signals.Fault.LeaveLength);
+    if (poll(&fd, 1, 0) > 0) WriteFixedLeave(write_fd_);
   } else {
     SetAttributes(saved_);
   }
@@ -284,6 +288,20 @@ void TtyTerminal::ReadSize() {
   }
   too_small_ = rows_ > 0 && (rows_ < MinWindowRows || columns_ < ScreenWidth);
   renderer_.SetWindowRows(rows_);
+  FixLeave();
+}
+
+// What a fault or a stalled end writes: the leave sequence of a normal end
+// below the screen, for the window as it is now.
+void TtyTerminal::FixLeave() {
+  Renderer renderer(options_);
+  renderer.SetWindowRows(rows_);
+  std::string leave = renderer.Leave(kLeaveRow) + (mouse_modes_ ? kMouseModesOff : "");
+  FaultRestore& fault = signals.Fault;
+  const int next = 1 - fault.Current;
+  fault.LeaveLength[next] = std::min(leave.size(), sizeof fault.Leave[next]);
+  std::memcpy(fault.Leave[next], leave.data(), fault.LeaveLength[next]);
+  fault.Current = next;
 }
 
 void TtyTerminal::Redraw() {

@@ -70,6 +70,7 @@ class TtyTerminal : public Terminal {
   std::string LeaveSequence();
   void Redraw();
   void ReadSize();
+  void FixLeave();
   void EnterRaw();
   void Suspend();
   void SetAttributes(const termios& settings);

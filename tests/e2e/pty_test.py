@@ -40,9 +40,9 @@ def fail(message):
 class Run:
     """The program on a fresh pty of 80 x 25, its controlling terminal."""
 
-    def __init__(self, binary, nonblocking=False):
+    def __init__(self, binary, nonblocking=False, rows=25):
         self.master, self.slave = os.openpty()
-        fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, 80, 0, 0))
         if nonblocking:
             flags = fcntl.fcntl(self.slave, fcntl.F_GETFL)
             fcntl.fcntl(self.slave, fcntl.F_SETFL, flags | os.O_NONBLOCK)
@@ -147,7 +147,19 @@ def case_signals(binary):
                     fail(f"{what}: the output ends in {run.output[-40:]!r}")
             finally:
                 run.close()
-    print(f"{2 * len(names)} signal ends restored the terminal")
+    # A window of 24 rows has no row below the screen: the end makes one.
+    run = Run(binary, rows=24)
+    try:
+        run.read_until("obtain menu")
+        run.read_until_quiet(0.1)
+        os.kill(run.process.pid, signal.SIGSEGV)
+        ended_by(run, signal.SIGSEGV, "SIGSEGV in a window of 24 rows")
+        # The line feed comes after the settings are back, so as CR LF.
+        if not run.output.endswith(b"\x1b[26H\r\n\x1b[0 q\x1b[?25h"):
+            fail(f"SIGSEGV in a window of 24 rows: the output ends in {run.output[-40:]!r}")
+    finally:
+        run.close()
+    print(f"{2 * len(names) + 1} signal ends restored the terminal")
 
 
 def case_stalled(binary):
