@@ -25,11 +25,11 @@ namespace {
 class DumpTerminal : public ScriptedTerminal {
  public:
   using ScriptedTerminal::ScriptedTerminal;
-  KeyCode ReadKey(const ScreenBuffer& screen) override {
+  InputEvent ReadInput(const ScreenBuffer& screen) override {
     Dump(screen);
-    KeyCode key = ScriptedTerminal::ReadKey(screen);
+    InputEvent event = ScriptedTerminal::ReadInput(screen);
     ++taken_;
-    return key;
+    return event;
   }
   void Delay(const ScreenBuffer& screen, unsigned milliseconds, bool breakEnds) override {
     Dump(screen);

@@ -24,7 +24,7 @@ void BM_LoneEsc(benchmark::State& state) {
     char drain[4096];
     for (auto _ : state) {
       if (write(master, "\x1b", 1) != 1) state.SkipWithError("write failed");
-      if (tty.ReadKey(screen) != KeyEsc) state.SkipWithError("not an Esc");
+      if (tty.ReadInput(screen) != KeyEsc) state.SkipWithError("not an Esc");
       state.PauseTiming();
       pollfd output{master, POLLIN, 0};
       if (poll(&output, 1, 0) > 0) (void)!read(master, drain, sizeof drain);  // the first frame

@@ -1,5 +1,6 @@
 // The key decoder on any bytes, in reads of any size at any times. Every key
-// it gives is one the PC keyboard has; it ends each call; whatever it keeps
+// it gives is one the PC keyboard has, every mouse report one at a real
+// position, and reports only when they are wanted; it ends each call; whatever it keeps
 // waiting times out by its deadline; and how the bytes are split into reads
 // within the Esc timeout changes nothing, so the tail of a sequence that
 // arrives late never turns into typed characters.
@@ -39,33 +40,38 @@ struct Read {
   unsigned gap;  // milliseconds before the next read
 };
 
-// Takes every key Next has now, checking each.
-void Drain(KeyDecoder& decoder, std::int64_t now, std::size_t fed, std::vector<KeyCode>& keys) {
-  while (auto key = decoder.Next(now)) {
-    FUZZ_CHECK(PcKeys().test(*key));
-    keys.push_back(*key);
-    // Every key uses at least one byte.
-    FUZZ_CHECK(keys.size() <= fed);
+// Takes every event Next has now, checking each.
+void Drain(KeyDecoder& decoder, bool mouse, std::int64_t now, std::size_t fed, std::vector<InputEvent>& events) {
+  while (auto event = decoder.Next(now)) {
+    if (event->Mouse) {
+      FUZZ_CHECK(mouse);
+      FUZZ_CHECK(event->Mouse->Row >= 1 && event->Mouse->Column >= 1);
+    } else {
+      FUZZ_CHECK(PcKeys().test(event->Key));
+    }
+    events.push_back(*event);
+    // Every event uses at least one byte.
+    FUZZ_CHECK(events.size() <= fed);
   }
   if (auto deadline = decoder.Deadline()) FUZZ_CHECK(*deadline > now);
 }
 
 // Feeds the reads as a terminal would, each gap taken modulo gapModulo, and waits out
 // the last deadline.
-std::vector<KeyCode> Decode(bool utf8, const std::vector<Read>& reads, unsigned gapModulo) {
-  KeyDecoder decoder(utf8);
-  std::vector<KeyCode> keys;
+std::vector<InputEvent> Decode(bool utf8, bool mouse, const std::vector<Read>& reads, unsigned gapModulo) {
+  KeyDecoder decoder(utf8, mouse);
+  std::vector<InputEvent> keys;
   std::int64_t now = 1000;
   std::size_t fed = 0;
   for (const Read& read : reads) {
     decoder.Feed(read.bytes, now);
     fed += read.bytes.size();
-    Drain(decoder, now, fed, keys);
+    Drain(decoder, mouse, now, fed, keys);
     now += read.gap % gapModulo;
-    Drain(decoder, now, fed, keys);
+    Drain(decoder, mouse, now, fed, keys);
   }
   if (auto deadline = decoder.Deadline()) {
-    Drain(decoder, *deadline, fed, keys);
+    Drain(decoder, mouse, *deadline, fed, keys);
     // Waiting until the deadline settles everything that was kept.
     FUZZ_CHECK(!decoder.Deadline());
   }
@@ -77,6 +83,7 @@ std::vector<KeyCode> Decode(bool utf8, const std::vector<Read>& reads, unsigned 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   const bool utf8 = input.ConsumeBool();
+  const bool mouse = input.ConsumeBool();
   std::vector<Read> reads;
   std::string all;
   while (input.remaining_bytes() > 0) {
@@ -88,10 +95,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // Any clock: gaps both shorter and longer than the Esc timeout.
-  Decode(utf8, reads, 256);
+  Decode(utf8, mouse, reads, 256);
   // Reads that each come within the timeout decode as one read does.
-  const std::vector<KeyCode> split = Decode(utf8, reads, KeyDecoder::EscTimeoutMs);
-  const std::vector<KeyCode> whole = Decode(utf8, {{all, 0}}, 1);
+  const std::vector<InputEvent> split = Decode(utf8, mouse, reads, KeyDecoder::EscTimeoutMs);
+  const std::vector<InputEvent> whole = Decode(utf8, mouse, {{all, 0}}, 1);
   FUZZ_CHECK(split == whole);
+  // Without mouse reports wanted, the keys are those around the reports.
+  if (mouse) {
+    std::vector<InputEvent> keys;
+    for (const InputEvent& event : whole)
+      if (!event.Mouse) keys.push_back(event);
+    FUZZ_CHECK(keys == Decode(utf8, false, {{all, 0}}, 1));
+  }
   return 0;
 }

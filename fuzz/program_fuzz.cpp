@@ -1,4 +1,5 @@
-// The whole program on the scripted terminal, driven by any stream of keys.
+// The whole program on the scripted terminal, driven by any stream of keys
+// and clicks.
 // Before every key it reads, the program's invariants must hold; it may end
 // only in the ways the program has: Stop or Compute (0), a run-time error of
 // the equations (205, 207), Ctrl-Break (255). A stream that runs out ends the
@@ -6,8 +7,9 @@
 //
 // The first byte chooses the lock keys (bits 4-6) and a monochrome display
 // (bit 0); every further byte is one key: printable ASCII types itself, a
-// control character is its Ctrl key (Ctrl-C the break), and the bytes from
-// 0x7F on choose among the keys that have no character.
+// control character is its Ctrl key (Ctrl-C the break), the bytes from 0x7F
+// to 0xFE choose among the keys that have no character, and 0xFF is a mouse
+// report at a screen place that the two bytes after it choose.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -55,14 +57,23 @@ void CheckPaneStack(const Menu& menu) {
   }
 }
 
+// A mouse report: what it is and its row from the first byte, its column
+// from the second.
+MouseEvent MouseOf(std::uint8_t first, std::uint8_t second) {
+  constexpr MouseAction kActions[] = {MouseAction::Click, MouseAction::OtherButton, MouseAction::Release,
+                                      MouseAction::WheelUp, MouseAction::WheelDown};
+  return {kActions[first / ScreenHeight % std::size(kActions)], 1 + first % ScreenHeight,
+          1 + second % ScreenWidth};
+}
+
 class CheckedTerminal : public ScriptedTerminal {
  public:
-  KeyCode ReadKey(const ScreenBuffer& screen) override {
+  InputEvent ReadInput(const ScreenBuffer& screen) override {
     CheckInvariants();
     if (KeysLeft() == 0) Halt(1);
-    KeyCode key = ScriptedTerminal::ReadKey(screen);
+    InputEvent event = ScriptedTerminal::ReadInput(screen);
     Frames.clear();  // a long stream would keep thousands of screens
-    return key;
+    return event;
   }
 
  private:
@@ -97,9 +108,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckedTerminal term;
   term.Locks = data[0] & 0x70;
   term.Colour = (data[0] & 1) == 0;
-  std::vector<KeyCode> keys;
-  for (std::size_t i = 1; i < size; ++i) keys.push_back(KeyOf(data[i]));
-  term.AddKeys(keys);
+  std::vector<InputEvent> input;
+  for (std::size_t i = 1; i < size; ++i) {
+    if (data[i] == 0xFF && i + 2 < size) {
+      input.push_back(MouseOf(data[i + 1], data[i + 2]));
+      i += 2;
+    } else {
+      input.push_back(KeyOf(data[i]));
+    }
+  }
+  term.AddInput(input);
   int code = RunQuietly([&] { TumblixMain(term); });
   FUZZ_CHECK(code == 0 || code == 1 || code == 205 || code == 207 || code == 255);
   FUZZ_CHECK(term.Finished);

@@ -8,11 +8,13 @@
 
 namespace {
 
-// A decoded prefix of the input: a key, bytes to drop, or not yet complete.
+// A decoded prefix of the input: a key, a mouse report, bytes to drop, or
+// not yet complete.
 struct Match {
-  enum Kind { Key, Drop, Partial, Overlong } kind;
+  enum Kind { Key, Mouse, Drop, Partial, Overlong } kind;
   std::size_t length = 0;
   KeyCode key = 0;
+  MouseEvent mouse{};
 };
 
 Match KeyOf(std::size_t length, KeyCode key) { return {Match::Key, length, key}; }
@@ -112,10 +114,45 @@ std::optional<KeyCode> SequenceKey(char introducer, std::string_view parameters,
   return Pick(*key, CtrlIn(modifier));
 }
 
+// The button byte of a mouse report: the button in bits 0-1 (3: released, in
+// the older form), Shift, Meta and Ctrl in bits 2-4, which change nothing
+// here, motion in bit 5, the wheel in bit 6 and further buttons in bit 7.
+std::optional<MouseAction> ButtonAction(int button, bool released) {
+  if (button > 255 || (button & (32 | 128)) != 0) return std::nullopt;
+  int which = button & 3;
+  if ((button & 64) != 0) {
+    if (released || which > 1) return std::nullopt;  // sideways wheels
+    return which == 0 ? MouseAction::WheelUp : MouseAction::WheelDown;
+  }
+  if (released || which == 3) return MouseAction::Release;
+  return which == 0 ? MouseAction::Click : MouseAction::OtherButton;
+}
+
+Match MouseOf(std::size_t length, int button, bool released, int column, int row) {
+  auto action = ButtonAction(button, released);
+  if (!action || row < 1 || column < 1) return DropOf(length);
+  return {Match::Mouse, length, 0, {*action, row, column}};
+}
+
+// A mouse report in decimal (mode 1006), so that it holds any column:
+// "<" button ";" column ";" row, then 'M' for a press or 'm' for a release.
+Match DecodeSgrMouse(std::size_t length, std::string_view parameters, char final) {
+  auto numbers = Numbers(parameters.substr(1));
+  if (!numbers || numbers->size() != 3) return DropOf(length);
+  return MouseOf(length, (*numbers)[0], final == 'm', (*numbers)[1], (*numbers)[2]);
+}
+
 // ESC '[' or ESC 'O' and what follows, up to the final byte.
 Match DecodeSequence(std::string_view s) {
   char introducer = s[1];
   std::size_t i = 2;
+  // The older mouse report: ESC [ M and three bytes, each its number plus 32.
+  // Only terminals without the decimal form send it.
+  if (introducer == '[' && s.size() > 2 && s[2] == 'M') {
+    if (s.size() < 6) return kPartial;
+    auto number = [&](std::size_t at) { return static_cast<unsigned char>(s[at]) - 32; };
+    return MouseOf(6, number(3), false, number(4), number(5));
+  }
   if (introducer == '[' && s.size() > 2 && s[2] == '[') {  // Linux console F1-F5: ESC [ [ A..E
     if (s.size() < 4) return kPartial;
     char f = s[3];
@@ -128,6 +165,8 @@ Match DecodeSequence(std::string_view s) {
     if (b >= 0x30 && b <= 0x3F && !intermediates) continue;
     if ((b >= 0x40 && b <= 0x7E) || (b == '$' && introducer == '[')) {
       if (intermediates) return DropOf(i + 1);
+      if (introducer == '[' && s[2] == '<' && (b == 'M' || b == 'm'))
+        return DecodeSgrMouse(i + 1, s.substr(2, i - 2), static_cast<char>(b));
       auto key = SequenceKey(introducer, s.substr(2, i - 2), static_cast<char>(b));
       return key ? KeyOf(i + 1, *key) : DropOf(i + 1);
     }
@@ -168,6 +207,8 @@ Match DecodeEscape(std::string_view s) {
     if (s[2] != '[' && s[2] != 'O') return KeyOf(1, KeyEsc);
     Match meta = DecodeSequence(s.substr(1));
     if (meta.kind == Match::Partial) return meta;
+    // No terminal sends Meta with a mouse report: that Esc was typed.
+    if (meta.kind == Match::Mouse) return KeyOf(1, KeyEsc);
     return {meta.kind == Match::Key ? Match::Drop : meta.kind, meta.length + 1};
   }
   // Ctrl-C stays Ctrl-Break with Alt held, so the way out is never lost.
@@ -194,7 +235,7 @@ void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowMs) {
   last_feed_ = nowMs;
 }
 
-std::optional<KeyCode> KeyDecoder::Next(std::int64_t nowMs) {
+std::optional<InputEvent> KeyDecoder::Next(std::int64_t nowMs) {
   while (!pending_.empty()) {
     if (overlong_) {
       // The rest of a sequence too long to keep: up to its final byte.
@@ -217,6 +258,7 @@ std::optional<KeyCode> KeyDecoder::Next(std::int64_t nowMs) {
     }
     pending_.erase(0, match.length);
     if (match.kind == Match::Key) return match.key;
+    if (match.kind == Match::Mouse && mouse_) return match.mouse;
   }
   return std::nullopt;
 }

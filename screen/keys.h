@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "screen/screen.h"
 
@@ -109,3 +110,25 @@ inline constexpr MenuKey MenuLeft = ExtendedMenuKey(ScanLeft);
 inline constexpr MenuKey MenuRight = ExtendedMenuKey(ScanRight);
 inline constexpr MenuKey MenuEnd = ExtendedMenuKey(ScanEnd);
 inline constexpr MenuKey MenuDown = ExtendedMenuKey(ScanDown);
+
+// A mouse report, at the terminal's row and column (from 1). Only a click of
+// the left button and the wheel do anything; the rest is told apart so that
+// it can be ignored.
+enum class MouseAction : std::uint8_t { Click, OtherButton, Release, WheelUp, WheelDown };
+
+struct MouseEvent {
+  MouseAction Action;
+  int Row;
+  int Column;
+  friend bool operator==(const MouseEvent&, const MouseEvent&) = default;
+};
+
+// What a terminal delivers: a key, or a mouse report.
+struct InputEvent {
+  KeyCode Key = 0;
+  std::optional<MouseEvent> Mouse;
+
+  InputEvent(KeyCode key) : Key(key) {}
+  InputEvent(MouseEvent mouse) : Mouse(mouse) {}
+  friend bool operator==(const InputEvent&, const InputEvent&) = default;
+};

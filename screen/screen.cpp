@@ -106,26 +106,55 @@ void CursorInsert() { Display.Buffer.Shape = CursorShape::Insert; }
 void CursorBlock() { Display.Buffer.Shape = CursorShape::Block; }
 void CursorHidden() { Display.Buffer.Shape = CursorShape::Hidden; }
 
-KeyCode ReadKeyStroke() {
-  KeyCode key = Display.Term->ReadKey(Display.Buffer);
-  if (key == KeyBreak && Display.BreakCheck) EndByBreak();
-  if (key == KeyIns) Display.InsertOn = !Display.InsertOn;  // as the PC keyboard toggles it
-  return key;
+InputEvent ReadInput() {
+  for (;;) {
+    InputEvent event = Display.Term->ReadInput(Display.Buffer);
+    if (event.Mouse) {
+      // Only the left button's click and the wheel do anything.
+      MouseAction action = event.Mouse->Action;
+      if (action == MouseAction::Click || action == MouseAction::WheelUp || action == MouseAction::WheelDown)
+        return event;
+      continue;
+    }
+    if (event.Key == KeyBreak && Display.BreakCheck) EndByBreak();
+    if (event.Key == KeyIns) Display.InsertOn = !Display.InsertOn;  // as the PC keyboard toggles it
+    return event;
+  }
 }
 
-std::uint8_t ReadChar() {
+KeyCode ReadKeyStroke() {
+  for (;;) {
+    InputEvent event = ReadInput();
+    if (!event.Mouse) return event.Key;
+  }
+}
+
+std::uint8_t ReadCharOrMouse(std::optional<MouseEvent>& mouse) {
+  mouse.reset();
   EndOnTypedBreak();
   if (Display.ScanPending) {
     Display.ScanPending = false;
     return Display.PendingScan;
   }
-  KeyCode key = ReadKeyStroke();
-  if (key == KeyBreak) return 3;
-  if (KeyChar(key) == 0) {
-    Display.ScanPending = true;
-    Display.PendingScan = KeyScan(key);
+  InputEvent event = ReadInput();
+  if (event.Mouse) {
+    mouse = event.Mouse;
+    return 0;
   }
-  return KeyChar(key);
+  if (event.Key == KeyBreak) return 3;
+  if (KeyChar(event.Key) == 0) {
+    Display.ScanPending = true;
+    Display.PendingScan = KeyScan(event.Key);
+  }
+  return KeyChar(event.Key);
+}
+
+std::uint8_t ReadChar() {
+  for (;;) {
+    std::optional<MouseEvent> mouse;
+    std::uint8_t c = ReadCharOrMouse(mouse);
+    if (!mouse) return c;
+  }
 }
 
 std::uint8_t KeyFlags() {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "runtime/program.h"
 #include "runtime/shortstring.h"
@@ -58,6 +59,8 @@ struct ScreenBuffer {
 inline constexpr FrameChars StartFrameChars = {0xD5, 0xD4, 0xB8, 0xBE, 0xCD, 0xB3};
 
 class Terminal;
+struct InputEvent;  // screen/keys.h
+struct MouseEvent;
 
 // Everything the screen layer keeps: the one screen the terminal shows, and
 // what the drawing calls and key reads below work with.
@@ -109,6 +112,12 @@ void CursorInsert();
 void CursorBlock();
 void CursorHidden();
 
+// Mouse reports come to the callers that take them: a click of the left
+// button and a turn of the wheel end the wait of ReadInput (and come back in
+// place of the key) and of ReadCharOrMouse (in mouse, the result then 0). The
+// other reads pass over every report, as a click is no key.
+InputEvent ReadInput();
+std::uint8_t ReadCharOrMouse(std::optional<MouseEvent>& mouse);
 KeyCode ReadKeyStroke();
 std::uint8_t ReadChar();
 std::uint8_t KeyFlags();

@@ -1,20 +1,21 @@
 #include "screen/scripted.h"
 
 #include "runtime/program.h"
+#include "screen/keys.h"
 
-KeyCode ScriptedTerminal::ReadKey(const ScreenBuffer& screen) {
+InputEvent ScriptedTerminal::ReadInput(const ScreenBuffer& screen) {
   Frames.push_back(screen);
   if (keys_.empty()) {
     RanOutOfKeys = true;
     Halt(OutOfKeysExitCode);
   }
-  KeyCode key = keys_.front();
+  InputEvent event = keys_.front();
   keys_.pop_front();
-  return key;
+  return event;
 }
 
 bool ScriptedTerminal::TakeBreak() {
-  if (keys_.empty() || keys_.front() != 0) return false;
+  if (keys_.empty() || !(keys_.front() == KeyBreak)) return false;
   keys_.pop_front();
   return true;
 }

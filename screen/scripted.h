@@ -1,4 +1,4 @@
-// The terminal of the tests: keys come from a list, every frame the user
+// The terminal of the tests: keys and mouse events come from a list, every frame the user
 // could have seen is kept, delays move a virtual clock. A run that needs a
 // key the list does not hold ends the program (code OutOfKeysExitCode) and
 // says so in RanOutOfKeys, instead of waiting for ever.
@@ -18,9 +18,10 @@ class ScriptedTerminal : public Terminal {
   explicit ScriptedTerminal(std::vector<KeyCode> keys) : keys_(keys.begin(), keys.end()) {}
 
   void AddKeys(const std::vector<KeyCode>& keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
+  void AddInput(const std::vector<InputEvent>& input) { keys_.insert(keys_.end(), input.begin(), input.end()); }
   std::size_t KeysLeft() const { return keys_.size(); }
 
-  KeyCode ReadKey(const ScreenBuffer& screen) override;
+  InputEvent ReadInput(const ScreenBuffer& screen) override;
   bool TakeBreak() override;
   void Delay(const ScreenBuffer& screen, unsigned milliseconds, bool breakEnds) override;
   void Bell(const ScreenBuffer& screen) override;
@@ -43,5 +44,5 @@ class ScriptedTerminal : public Terminal {
   ScreenBuffer Last;        // the screen at the end
 
  private:
-  std::deque<KeyCode> keys_;
+  std::deque<InputEvent> keys_;
 };

@@ -5,14 +5,16 @@
 
 #include <cstdint>
 
+#include "screen/keys.h"
 #include "screen/screen.h"
 
 class Terminal {
  public:
   virtual ~Terminal() = default;
 
-  // Shows the screen, then waits for the next key. Ctrl-Break is KeyCode 0.
-  virtual KeyCode ReadKey(const ScreenBuffer& screen) = 0;
+  // Shows the screen, then waits for the next key, or mouse report at a
+  // screen position. Ctrl-Break is KeyCode 0.
+  virtual InputEvent ReadInput(const ScreenBuffer& screen) = 0;
   // Takes a Ctrl-Break out of the keys already typed, without waiting.
   virtual bool TakeBreak() = 0;
   // Shows the screen and waits; with breakEnds, a Ctrl-Break typed meanwhile

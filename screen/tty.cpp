@@ -189,18 +189,34 @@ RenderOptions DetectOptions(bool console) {
           ErasesCharacters(term)};
 }
 
+// Terminals that report clicks in the decimal form; the Linux console does not.
+bool ReportsClicks(std::string_view term) {
+  for (std::string_view family : {"xterm", "screen", "tmux", "rxvt", "alacritty", "foot", "kitty", "wezterm",
+                                  "st-", "vte", "gnome", "konsole", "putty", "mlterm"})
+    if (term.starts_with(family)) return true;
+  return term == "st";
+}
+
+bool MouseWanted(bool asked, bool console) {
+  const char* term = std::getenv("TERM");
+  return asked && !console && ReportsClicks(term ? term : "");
+}
+
+// Click reports (mode 1000) in the decimal form (1006).
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
+
 // The cursor goes to column 1 below the screen; in a window of 25 rows the
 // terminal keeps it on row 25, as a cursor move never scrolls.
 constexpr int kLeaveRow = ScreenHeight + 1;
 
-// The mouse's reports, off again.
+// The mouse's reports, off again, in the reverse order.
 constexpr char kMouseModesOff[] = "\x1b[?1006l\x1b[?1000l";
 
 }  // namespace
 
-TtyTerminal::TtyTerminal(int in, int out)
-    : in_(in), out_(out), console_(IsConsole(in)), options_(DetectOptions(console_)),
-      renderer_(options_), decoder_(options_.Utf8) {}
+TtyTerminal::TtyTerminal(int in, int out, bool mouse)
+    : in_(in), out_(out), console_(IsConsole(in)), mouse_(MouseWanted(mouse, console_)),
+      options_(DetectOptions(console_)), renderer_(options_), decoder_(options_.Utf8, mouse_) {}
 
 TtyTerminal::~TtyTerminal() {
   if (open_) {
@@ -213,7 +229,7 @@ TtyTerminal::~TtyTerminal() {
 int TtyTerminal::EndSignal() { return signals.EndSignal; }
 
 std::string TtyTerminal::LeaveSequence() {
-  return renderer_.Leave(too_small_ ? renderer_.NoticeRows() + 1 : kLeaveRow) + (mouse_modes_ ? kMouseModesOff : "");
+  return renderer_.Leave(too_small_ ? renderer_.NoticeRows() + 1 : kLeaveRow) + (mouse_ ? kMouseModesOff : "");
 }
 
 bool TtyTerminal::Open() {
@@ -243,13 +259,15 @@ bool TtyTerminal::Open() {
 }
 
 // No echo, no line editing, no signals or flow control from keys (so Ctrl-C,
-// ^S and ^Q arrive as bytes), no translation of input or output.
+// ^S and ^Q arrive as bytes), no translation of input or output; and the
+// click reports, when wanted.
 void TtyTerminal::EnterRaw() {
   termios raw = saved_;
   cfmakeraw(&raw);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   SetAttributes(raw);
+  if (mouse_) Write(kMouseOn);
 }
 
 // After what was written has gone out; at once when a signal cuts that wait.
@@ -296,7 +314,7 @@ void TtyTerminal::ReadSize() {
 void TtyTerminal::FixLeave() {
   Renderer renderer(options_);
   renderer.SetWindowRows(rows_);
-  std::string leave = renderer.Leave(kLeaveRow) + (mouse_modes_ ? kMouseModesOff : "");
+  std::string leave = renderer.Leave(kLeaveRow) + (mouse_ ? kMouseModesOff : "");
   FaultRestore& fault = signals.Fault;
   const int next = 1 - fault.Current;
   fault.LeaveLength[next] = std::min(leave.size(), sizeof fault.Leave[next]);
@@ -395,10 +413,19 @@ void TtyTerminal::AwaitWritable() {
 }
 
 void TtyTerminal::Collect() {
-  while (auto key = decoder_.Next(NowMs())) typed_.push_back(*key);
+  while (auto event = decoder_.Next(NowMs())) {
+    // A report names a place in the window, which shows the screen from its
+    // top left, one row down in a window a row short; beyond the screen it
+    // points at nothing.
+    if (auto& mouse = event->Mouse) {
+      mouse->Row += RowOffset();
+      if (mouse->Row > ScreenHeight || mouse->Column > ScreenWidth) continue;
+    }
+    typed_.push_back(*event);
+  }
 }
 
-void TtyTerminal::ReadInput() {
+void TtyTerminal::ReadBytes() {
   char bytes[256];
   ssize_t n = read(in_, bytes, sizeof bytes);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
@@ -411,23 +438,23 @@ void TtyTerminal::ReadInput() {
 
 void TtyTerminal::Wait(int timeoutMs) {
   pollfd fds[2] = {{in_, POLLIN, 0}, {signals.WakePipe[0], POLLIN, 0}};
-  if (poll(fds, 2, timeoutMs) > 0 && fds[0].revents != 0) ReadInput();
+  if (poll(fds, 2, timeoutMs) > 0 && fds[0].revents != 0) ReadBytes();
 }
 
-KeyCode TtyTerminal::ReadKey(const ScreenBuffer& screen) {
+InputEvent TtyTerminal::ReadInput(const ScreenBuffer& screen) {
   for (;;) {
     Service();
     Present(screen);
     Collect();
     while (!typed_.empty()) {
-      KeyCode key = typed_.front();
+      InputEvent event = typed_.front();
       typed_.pop_front();
-      // Keys typed while the screen cannot be seen are not taken, except
-      // the one that ends the program; before it was ever seen, q or Esc
-      // leaves it, as nothing is lost yet.
-      if (!too_small_ || key == KeyBreak) return key;
-      std::uint8_t c = key & 0xFF;
-      if (!screen_shown_ && (c == 'q' || c == 'Q' || key == KeyEsc)) Halt(0);
+      // Keys typed and clicks made while the screen cannot be seen are not
+      // taken, except the key that ends the program; before it was ever
+      // seen, q or Esc leaves it, as nothing is lost yet.
+      if (!too_small_ || event == KeyBreak) return event;
+      std::uint8_t c = event.Key & 0xFF;
+      if (!event.Mouse && !screen_shown_ && (c == 'q' || c == 'Q' || event == KeyEsc)) Halt(0);
     }
     auto deadline = decoder_.Deadline();
     Wait(deadline ? static_cast<int>(std::max<std::int64_t>(0, *deadline - NowMs())) : -1);
@@ -437,7 +464,7 @@ KeyCode TtyTerminal::ReadKey(const ScreenBuffer& screen) {
 bool TtyTerminal::TakeBreak() {
   Service();
   pollfd fd{in_, POLLIN, 0};
-  if (poll(&fd, 1, 0) > 0) ReadInput();
+  if (poll(&fd, 1, 0) > 0) ReadBytes();
   Collect();
   for (auto key = typed_.begin(); key != typed_.end(); ++key)
     if (*key == KeyBreak) {

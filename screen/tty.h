@@ -28,7 +28,8 @@
 
 class TtyTerminal : public Terminal {
  public:
-  explicit TtyTerminal(int in = STDIN_FILENO, int out = STDOUT_FILENO);
+  // With mouse, on a terminal that can report clicks, it asks for them.
+  explicit TtyTerminal(int in = STDIN_FILENO, int out = STDOUT_FILENO, bool mouse = false);
   ~TtyTerminal() override;
   TtyTerminal(const TtyTerminal&) = delete;
   TtyTerminal& operator=(const TtyTerminal&) = delete;
@@ -37,7 +38,7 @@ class TtyTerminal : public Terminal {
   // terminal. Only one TtyTerminal may be open at a time.
   bool Open();
 
-  KeyCode ReadKey(const ScreenBuffer& screen) override;
+  InputEvent ReadInput(const ScreenBuffer& screen) override;
   bool TakeBreak() override;
   void Delay(const ScreenBuffer& screen, unsigned milliseconds, bool breakEnds) override;
   void Bell(const ScreenBuffer& screen) override;
@@ -52,11 +53,6 @@ class TtyTerminal : public Terminal {
   // The terminating signal that came while the terminal was open, or 0; the
   // program should end by it once the run is over.
   static int EndSignal();
-
-  // Whether the program may turn the mouse's reports on; set before Open.
-  // With it, the leave sequence of every end, stop and fault turns them off,
-  // whether or not they are on at the time.
-  void SetMouseModes(bool on) { mouse_modes_ = on; }
 
  private:
   // Open while bytes reach the terminal; then cut short by a signal that
@@ -76,7 +72,7 @@ class TtyTerminal : public Terminal {
   void SetAttributes(const termios& settings);
   void Close();
   void Wait(int timeoutMs);
-  void ReadInput();
+  void ReadBytes();
   void Collect();
   bool Write(std::string_view bytes);
   void AwaitWritable();
@@ -84,12 +80,15 @@ class TtyTerminal : public Terminal {
   int in_, out_;
   int write_fd_ = -1;  // our own file of out_, or out_ itself
   Output output_ = Output::Open;
-  bool mouse_modes_ = false;
   bool console_;  // a Linux console, whose lock state can be read
+  // Clicks are reported while the terminal is ours; then the leave sequence
+  // of every end, stop and fault turns the reports off, whether or not they
+  // are on at the time.
+  bool mouse_;
   RenderOptions options_;
   Renderer renderer_;
   KeyDecoder decoder_;
-  std::deque<KeyCode> typed_;  // decoded, not yet read
+  std::deque<InputEvent> typed_;  // decoded, not yet read
   // What was in force before Open, for each signal Open catches.
   struct sigaction saved_actions_[NSIG];
   termios saved_{};

@@ -1,6 +1,6 @@
 // The key decoder: what each terminal family sends for a key becomes the PC's
-// KeyCode; a lone Esc is told from a sequence by the clock alone; broken and
-// unknown input is dropped whole.
+// KeyCode; a mouse report becomes one event; a lone Esc is told from a
+// sequence by the clock alone; broken and unknown input is dropped whole.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,13 @@
 #include "screen/keydecoder.h"
 #include "screen/keys.h"
 
+void PrintTo(const InputEvent& event, std::ostream* out) {
+  if (event.Mouse)
+    *out << "mouse " << int(event.Mouse->Action) << " at " << event.Mouse->Row << "," << event.Mouse->Column;
+  else
+    *out << "key " << testing::PrintToString(event.Key);
+}
+
 namespace {
 
 // Every key that the bytes make, all fed at once and read at the same moment.
@@ -16,7 +23,10 @@ std::vector<KeyCode> Decode(std::string_view bytes, bool utf8 = true) {
   KeyDecoder decoder(utf8);
   decoder.Feed(bytes, 1000);
   std::vector<KeyCode> keys;
-  while (auto key = decoder.Next(1000)) keys.push_back(*key);
+  while (auto event = decoder.Next(1000)) {
+    EXPECT_FALSE(event->Mouse) << "a mouse report from keys";
+    keys.push_back(event->Key);
+  }
   return keys;
 }
 
@@ -158,6 +168,73 @@ TEST(KeyDecoder, DropsASequenceLeftOpenPastTheTimeout) {
   decoder.Feed("5D", 200);
   EXPECT_EQ(decoder.Next(200), 0x0635);  // what follows is keys again
   EXPECT_EQ(decoder.Next(200), 0x2044);
+}
+
+// Everything the bytes make, with mouse reports wanted or not, fed in two
+// reads split at split (both within the Esc timeout).
+std::vector<InputEvent> Events(std::string_view bytes, bool mouse = true, std::size_t split = 0) {
+  KeyDecoder decoder(true, mouse);
+  std::vector<InputEvent> events;
+  decoder.Feed(bytes.substr(0, split), 1000);
+  while (auto event = decoder.Next(1000)) events.push_back(*event);
+  decoder.Feed(bytes.substr(split), 1010);
+  while (auto event = decoder.Next(1010)) events.push_back(*event);
+  return events;
+}
+
+struct MouseRow {
+  std::string bytes;
+  MouseEvent event;
+};
+
+// Decimal reports (xterm's mode 1006) for any column, and the older form of
+// a number plus 32 in one byte, up to column 223.
+const MouseRow kMouseRows[] = {
+    {"\x1b[<0;1;1M", {MouseAction::Click, 1, 1}},
+    {"\x1b[<0;80;25M", {MouseAction::Click, 25, 80}},
+    {"\x1b[<0;300;40M", {MouseAction::Click, 40, 300}},
+    {"\x1b[<0;300;40m", {MouseAction::Release, 40, 300}},
+    {"\x1b[<1;12;5M", {MouseAction::OtherButton, 5, 12}},
+    {"\x1b[<2;12;5M", {MouseAction::OtherButton, 5, 12}},
+    {"\x1b[<2;12;5m", {MouseAction::Release, 5, 12}},
+    {"\x1b[<64;12;5M", {MouseAction::WheelUp, 5, 12}},
+    {"\x1b[<65;12;5M", {MouseAction::WheelDown, 5, 12}},
+    // Shift, Meta and Ctrl held change nothing
+    {"\x1b[<4;12;5M", {MouseAction::Click, 5, 12}},
+    {"\x1b[<16;12;5M", {MouseAction::Click, 5, 12}},
+    {"\x1b[<28;12;5m", {MouseAction::Release, 5, 12}},
+    {"\x1b[<81;12;5M", {MouseAction::WheelDown, 5, 12}},
+    {"\x1b[M !!", {MouseAction::Click, 1, 1}},
+    {"\x1b[M\"\xff" "9", {MouseAction::OtherButton, 25, 223}},
+    {"\x1b[M#+%", {MouseAction::Release, 5, 11}},
+    {"\x1b[Ma+%", {MouseAction::WheelDown, 5, 11}},
+};
+
+TEST(KeyDecoder, DecodesAMouseReportAsOneEventHoweverItIsSplit) {
+  for (const MouseRow& row : kMouseRows)
+    for (std::size_t split = 0; split <= row.bytes.size(); ++split)
+      EXPECT_EQ(Events(row.bytes + "x", true, split), (std::vector<InputEvent>{row.event, KeyCode{0x2D78}}))
+          << testing::PrintToString(row.bytes) << " split at " << split;
+}
+
+TEST(KeyDecoder, DropsAMouseReportWholeWhenNoneIsWanted) {
+  for (const MouseRow& row : kMouseRows)
+    EXPECT_EQ(Events(row.bytes + "x", false), std::vector<InputEvent>{KeyCode{0x2D78}})
+        << testing::PrintToString(row.bytes);
+}
+
+TEST(KeyDecoder, DropsMouseReportsThatMeanNothingWhole) {
+  for (std::string bytes : {"\x1b[<32;5;5M",   // motion with a button held
+                            "\x1b[<66;5;5M",   // a sideways wheel
+                            "\x1b[<128;5;5M",  // buttons 8 to 11
+                            "\x1b[<64;5;5m",   // a wheel is never released
+                            "\x1b[<0;0;5M",    // no column 0
+                            "\x1b[<0;5M", "\x1b[<0;5;5;5M", "\x1b[M \x1f!"})
+    EXPECT_EQ(Events(bytes + "x"), std::vector<InputEvent>{KeyCode{0x2D78}}) << testing::PrintToString(bytes);
+}
+
+TEST(KeyDecoder, TakesAnEscBeforeAMouseReportAsTyped) {
+  EXPECT_EQ(Events("\x1b\x1b[<0;5;6M"), (std::vector<InputEvent>{KeyEsc, MouseEvent{MouseAction::Click, 6, 5}}));
 }
 
 }  // namespace

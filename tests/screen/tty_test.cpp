@@ -86,7 +86,7 @@ TEST_F(TtyTest, ControlKeysArriveAsKeys) {
   ASSERT_TRUE(tty.Open());
   Type("\x13\x11\x03\x1a\x7f\x1b[1;5D");
   for (KeyCode key : {KeyCode{0x1F13}, KeyCode{0x1011}, KeyBreak, KeyCode{0x2C1A}, KeyBackspace, KeyCtrlLeft})
-    EXPECT_EQ(tty.ReadKey(screen), key);
+    EXPECT_EQ(tty.ReadInput(screen), key);
   EXPECT_EQ(tty.LockFlags(), 0);  // not a Linux console
   tty.Finish(screen, false);
 }
@@ -95,9 +95,9 @@ TEST_F(TtyTest, TakesALoneEscAfterTheTimeout) {
   TtyTerminal tty(slave, slave);
   ASSERT_TRUE(tty.Open());
   Type("\x1b");
-  EXPECT_EQ(tty.ReadKey(screen), KeyEsc);
+  EXPECT_EQ(tty.ReadInput(screen), KeyEsc);
   Type("\x1b[B");
-  EXPECT_EQ(tty.ReadKey(screen), KeyDown);
+  EXPECT_EQ(tty.ReadInput(screen), KeyDown);
   tty.Finish(screen, false);
 }
 
@@ -108,7 +108,7 @@ TEST_F(TtyTest, TakeBreakFindsACtrlCTypedAhead) {
   Type("5\x03");
   Output();
   EXPECT_TRUE(tty.TakeBreak());
-  EXPECT_EQ(tty.ReadKey(screen), 0x0635);  // the other keys stay
+  EXPECT_EQ(tty.ReadInput(screen), 0x0635);  // the other keys stay
   tty.Finish(screen, false);
 }
 
@@ -164,7 +164,7 @@ TEST_F(TtyTest, EndsByATerminatingSignalInTheNormalFlow) {
   ASSERT_TRUE(tty.Open());
   int code = RunProgram([&] {
     raise(SIGTERM);  // only recorded by the handler
-    tty.ReadKey(screen);
+    tty.ReadInput(screen);
   });
   EXPECT_EQ(code, 128 + SIGTERM);
   EXPECT_EQ(TtyTerminal::EndSignal(), SIGTERM);
@@ -187,7 +187,7 @@ TEST_F(TtyTest, EndsWithCodeOneWhenTheTerminalHangsUp) {
     ASSERT_TRUE(tty.Open());
     close(in_master);
     alarm(5);
-    EXPECT_EQ(RunProgram([&] { tty.ReadKey(screen); }), 1);
+    EXPECT_EQ(RunProgram([&] { tty.ReadInput(screen); }), 1);
     alarm(0);
     tty.Finish(screen, false);
     close(in_slave);
@@ -229,17 +229,17 @@ TEST_F(TtyTest, LaterNoticeDropsEveryKeyButCtrlC) {
   TtyTerminal tty(slave, slave);
   ASSERT_TRUE(tty.Open());
   Type("a");
-  EXPECT_EQ(tty.ReadKey(screen), 0x1E61);
+  EXPECT_EQ(tty.ReadInput(screen), 0x1E61);
   Resize(20, 80);
   Type("q\x1b");
   tty.Delay(screen, 60, false);  // a lone Esc times out meanwhile
   Type("\x03");
-  EXPECT_EQ(tty.ReadKey(screen), KeyBreak);
+  EXPECT_EQ(tty.ReadInput(screen), KeyBreak);
   EXPECT_NE(Output().find("this one is 80 x 20. Make the window\r\nlarger to go on."),
             std::string::npos);
   Resize(24, 80);
   Type("y");
-  EXPECT_EQ(tty.ReadKey(screen), 0x1579);
+  EXPECT_EQ(tty.ReadInput(screen), 0x1579);
   EXPECT_NE(Output().find("\x1b[0;37;40m\x1b[2J"), std::string::npos);
   tty.Finish(screen, false);
 }
@@ -463,6 +463,59 @@ TEST_F(StalledReaderTest, ATerminalThatHangsUpWhileOutputWaitsEndsWithCodeOne) {
   hang_up.join();
   master = -1;
   EXPECT_EQ(code, 1);
+}
+
+// Clicks are asked for only with mouse and on a terminal that reports them;
+// the reports come as events at their screen positions, those beyond the
+// screen not at all; the end turns them off again.
+TEST_F(TtyTest, AsksForClicksOnlyWhenWantedAndTurnsThemOffAtTheEnd) {
+  const char* term = std::getenv("TERM");
+  const std::string saved = term ? term : "";
+  struct Case {
+    const char* term;
+    bool mouse, reports;
+  } cases[] = {{"xterm-256color", true, true}, {"tmux-256color", true, true}, {"screen", true, true},
+               {"rxvt-unicode", true, true}, {"linux", true, false}, {"dumb", true, false},
+               {"xterm-256color", false, false}};
+  for (const Case& c : cases) {
+    setenv("TERM", c.term, 1);
+    {
+      TtyTerminal tty(slave, slave, c.mouse);
+      ASSERT_TRUE(tty.Open());
+      Type("\x1b[<0;12;5M\x1b[<0;81;5M\x1b[<0;5;26Mx");
+      if (c.reports) {
+        EXPECT_EQ(tty.ReadInput(screen), (MouseEvent{MouseAction::Click, 5, 12})) << c.term;
+      }
+      EXPECT_EQ(tty.ReadInput(screen), 0x2D78) << c.term;
+      tty.Finish(screen, false);
+    }
+    std::string out = Output();
+    EXPECT_EQ(out.starts_with("\x1b[?1000h\x1b[?1006h"), c.reports) << c.term;
+    EXPECT_EQ(out.ends_with("\x1b[?1006l\x1b[?1000l"), c.reports) << c.term;
+    if (!c.reports) {
+      EXPECT_EQ(out.find("\x1b[?100"), std::string::npos) << c.term;
+    }
+  }
+  if (term) setenv("TERM", saved.c_str(), 1);
+  else unsetenv("TERM");
+}
+
+// A window one row short shows rows 2 to 25 while row 25 is in use: a click
+// names the screen row shown where it was made.
+TEST_F(TtyTest, ClicksInAWindowARowShortMeetTheRowsShown) {
+  const char* term = std::getenv("TERM");
+  const std::string saved = term ? term : "";
+  setenv("TERM", "xterm", 1);
+  TtyTerminal tty(slave, slave, true);
+  ASSERT_TRUE(tty.Open());
+  Resize(24, 80);
+  screen.Cells[ScreenHeight - 1][0].Char = 'x';
+  Type("\x1b[<0;12;1M\x1b[<0;80;24M");
+  EXPECT_EQ(tty.ReadInput(screen), (MouseEvent{MouseAction::Click, 2, 12}));
+  EXPECT_EQ(tty.ReadInput(screen), (MouseEvent{MouseAction::Click, 25, 80}));
+  tty.Finish(screen, false);
+  if (term) setenv("TERM", saved.c_str(), 1);
+  else unsetenv("TERM");
 }
 
 TEST(Tty, RefusesWhatIsNoTerminal) {

@@ -433,9 +433,9 @@ TEST(CommandMenu, OutOfMemoryGivesTheCursorKeysBack) {
 // Notes the heap in use at every key read.
 class HeapWatchTerminal : public ScriptedTerminal {
  public:
-  KeyCode ReadKey(const ScreenBuffer& screen) override {
+  InputEvent ReadInput(const ScreenBuffer& screen) override {
     InUse.push_back(HeapInUse());
-    return ScriptedTerminal::ReadKey(screen);
+    return ScriptedTerminal::ReadInput(screen);
   }
   std::vector<std::size_t> InUse;
 };
