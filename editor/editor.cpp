@@ -16,8 +16,7 @@ constexpr std::uint8_t kBlank = ' ';
 
 // A key as EditLine reads it: with EditUpperCase the character becomes upper
 // case before anything looks at it.
-KeyCode ReadEditKey() {
-  KeyCode key = ReadKeyStroke();
+KeyCode EditKey(KeyCode key) {
   if (Editor.EditUpperCase) key = static_cast<KeyCode>((key & 0xFF00) | UpCase(KeyChar(key)));
   return key;
 }
@@ -62,6 +61,15 @@ void AdjustScroll(int cursor, int w, int& scroll) {
 
 int CursorAtStart(const EditState& edit) {
   return Editor.EditCursorAtEnd ? static_cast<int>(edit.Work.Length()) + 1 : 1;
+}
+
+// A click offset columns into the field puts the cursor on the character
+// shown there, through the scroll, or after the end of the text when past
+// it. Like every move of the cursor, it ends the first key's chance.
+void ClickEdit(EditState& edit, int offset) {
+  edit.Cursor = std::min(edit.Scroll + std::min(offset, edit.Width) + 1, static_cast<int>(edit.Work.Length()) + 1);
+  edit.FirstKey = false;
+  AdjustScroll(edit.Cursor, edit.Width, edit.Scroll);
 }
 
 }  // namespace
@@ -241,14 +249,21 @@ void EditLine(const ShortString& prompt, int row, int column, int maxLength, Att
     DrawField(edit.Work, row, fieldStart, edit.Width, edit.Scroll, fieldAttr, controlAttr);
     SetCursorPos(fieldStart + edit.Cursor - 1 - edit.Scroll, row);
 
-    KeyCode key = ReadEditKey();
+    InputEvent event = ReadInput();
+    if (event.Mouse) {
+      const MouseEvent& mouse = *event.Mouse;
+      if (mouse.Action == MouseAction::Click && mouse.Row == row && mouse.Column >= fieldStart)
+        ClickEdit(edit, mouse.Column - fieldStart);
+      continue;
+    }
+    KeyCode key = EditKey(event.Key);
     EditCommand command = Editor.KeyMap(key);
     if (command == CmdLiteral) {
       if (controlAttr == fieldAttr) {
         command = CmdNone;  // a control character could not be told from the text
       } else {
         CursorBlock();
-        key = ReadEditKey();
+        key = EditKey(ReadKeyStroke());
         command = CmdChar;
         ShowCursorShape(edit.Insert);
       }

@@ -10,9 +10,15 @@ namespace {
 // Colours by their place in the ColourSet.
 enum : std::size_t { FrameColour, HeaderColour, BodyColour, SelectedColour, LetterColour, HelpColour };
 
-MenuKey ReadMenuKey() {
-  MenuKey key = ReadChar();
-  if (key == 0) key = ExtendedMenuKey(ReadChar());
+// A key, or a click in mouse; the wheel turns as Up and Down.
+MenuKey ReadMenuKey(std::optional<MouseEvent>& mouse) {
+  MenuKey key = ReadCharOrMouse(mouse);
+  if (mouse && mouse->Action != MouseAction::Click) {
+    key = mouse->Action == MouseAction::WheelUp ? MenuUp : MenuDown;
+    mouse.reset();
+  } else if (!mouse && key == 0) {
+    key = ExtendedMenuKey(ReadChar());
+  }
   return key;
 }
 
@@ -27,27 +33,42 @@ void FillArea(int left, int top, int right, int bottom, Attr attr) {
   for (int row = top; row <= bottom; ++row) WriteText(blanks, row, left, attr);
 }
 
-void DrawEntry(const Menu& menu, const MenuPane& pane, const MenuEntry* entry) {
-  if (entry == nullptr) return;
-  ShortString text = FetchString(entry->Name);
-  int row = pane.Top + entry->Position;
+// Where an entry stands: its text as drawn, from column on row, with its
+// select letter at place k of the text; it is not drawn below the box.
+struct EntryPlace {
+  ShortString text;
+  int row, column, k;
+};
+
+EntryPlace PlaceEntry(const Menu& menu, const MenuPane& pane, const MenuEntry& entry) {
+  ShortString text = FetchString(entry.Name);
+  int row = pane.Top + entry.Position;
   int column = pane.Left;
-  int k = entry->LetterPos;
+  int k = entry.LetterPos;
   if (pane.Orientation != 0) {
     row = pane.Top + (pane.Frameless ? 0 : 1);
-    column = pane.Left + entry->Position;
+    column = pane.Left + entry.Position;
   } else if (!pane.Frameless) {
     text = PadRight(" " + text, pane.Right - pane.Left - 1);
     column = pane.Left + 1;
-    k = entry->LetterPos + 1;
+    k = entry.LetterPos + 1;
   } else {
     text = PadRight(text, pane.Right - pane.Left + 1);
   }
   // Nothing is drawn outside the box, as only the box is saved. Its bottom
   // and right edges never pass the screen's.
-  if (row > pane.Bottom) return;
-  if (menu.TextHook != nullptr) text = menu.TextHook(text, entry->Code);
+  if (row > pane.Bottom) return {text, row, column, k};
+  if (menu.TextHook != nullptr) text = menu.TextHook(text, entry.Code);
   text.Truncate(static_cast<std::size_t>(std::max(0, pane.Right - column + 1)));
+  return {text, row, column, k};
+}
+
+void DrawEntry(const Menu& menu, const MenuPane& pane, const MenuEntry* entry) {
+  if (entry == nullptr) return;
+  EntryPlace place = PlaceEntry(menu, pane, *entry);
+  if (place.row > pane.Bottom) return;
+  const ShortString& text = place.text;
+  const int row = place.row, column = place.column, k = place.k;
 
   const ColourSet& colours = pane.Colours;
   if (entry == pane.CurrentEntry) {
@@ -209,6 +230,52 @@ bool DoMenuAction(Menu& menu, MenuAction action, std::int32_t& code) {
   return false;
 }
 
+bool Inside(const MenuPane& pane, const MouseEvent& mouse) {
+  return mouse.Row >= pane.Top && mouse.Row <= pane.Bottom && mouse.Column >= pane.Left &&
+         mouse.Column <= pane.Right;
+}
+
+MenuEntry* EntryUnder(const Menu& menu, const MenuPane& pane, const MouseEvent& mouse) {
+  for (MenuEntry* entry = pane.FirstEntry; entry != nullptr; entry = entry->Next) {
+    EntryPlace place = PlaceEntry(menu, pane, *entry);
+    if (place.row <= pane.Bottom && mouse.Row == place.row && mouse.Column >= place.column &&
+        mouse.Column < place.column + static_cast<int>(place.text.Length()))
+      return entry;
+  }
+  return nullptr;
+}
+
+// A click on an entry of the active pane chooses it, as moving there and
+// Enter would; on an entry of a pane below, the panes above it close and
+// that entry is selected. Outside every pane it is Esc, except that on the
+// top pane it leaves the menu (Esc there is only the way back to the top).
+// A frame, a header, the help row: nothing.
+bool DoMenuClick(Menu& menu, const MouseEvent& mouse, MenuKey& key, std::int32_t& code) {
+  for (const PaneStackNode* node = menu.PaneStack; node != nullptr; node = node->Below) {
+    MenuPane& pane = *node->Pane;
+    if (!Inside(pane, mouse)) {
+      if (mouse.Row == pane.HelpRow) return false;
+      continue;
+    }
+    MenuEntry* entry = EntryUnder(menu, pane, mouse);
+    if (entry == nullptr) return false;
+    if (&pane == menu.CurrentPane) {
+      SetCurrentEntry(menu, pane, pane.CurrentEntry, entry);
+      key = MenuEnter;
+      return DoMenuAction(menu, ActEnter, code);
+    }
+    while (menu.CurrentPane != &pane) {
+      HidePane(*menu.CurrentPane);
+      PopPane(&menu);
+    }
+    SetCurrentEntry(menu, pane, pane.CurrentEntry, entry);
+    return false;
+  }
+  menu.ClickedOutside = menu.CurrentPane == menu.TopPane;
+  key = MenuEsc;
+  return DoMenuAction(menu, ActBack, code);
+}
+
 bool SelectByLetter(Menu& menu, MenuKey key) {
   if (key < 0x20 || key > 0x7F) return false;
   ShortString typed;
@@ -251,14 +318,18 @@ std::int32_t RunMenu(Menu* menu, MenuKey& key) {
 
   std::int32_t code = 0;
   bool done = false;
+  menu->ClickedOutside = false;
   while (!done) {
     if (Menus.MenuOutOfMemory) {
       key = 0;
       code = 0;
       break;
     }
-    key = ReadMenuKey();
-    if (std::optional<MenuAction> action = MapMenuKey(*menu, key)) {
+    std::optional<MouseEvent> mouse;
+    key = ReadMenuKey(mouse);
+    if (mouse) {
+      done = DoMenuClick(*menu, *mouse, key, code);
+    } else if (std::optional<MenuAction> action = MapMenuKey(*menu, key)) {
       done = DoMenuAction(*menu, *action, code);
     } else if (SelectByLetter(*menu, key)) {
       key = MenuEnter;

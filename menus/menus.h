@@ -60,6 +60,9 @@ struct Menu {
   EntryTextHook TextHook;
   MenuKeySet SelectKeys;
   bool OnScreen;
+  // The last run ended with a click outside the top pane: it ended as Esc
+  // does, but the user meant to leave the menu.
+  bool ClickedOutside;
 };
 
 // The menu system's state. MenuOutOfMemory is sticky: set by the first

@@ -111,6 +111,11 @@ std::string_view TakeAgain(std::string_view, CommandLine& line) {
   return {};
 }
 
+std::string_view TakeMouse(std::string_view, CommandLine& line) {
+  line.Mouse = true;
+  return {};
+}
+
 constexpr OptionRow Options[] = {
     {"help", 'h', "", "show this help and exit", TakeHelp},
     {"version", 'V', "", "show the version and exit", TakeVersion},
@@ -121,6 +126,7 @@ constexpr OptionRow Options[] = {
     {"pause", 0, "", "start with a wait for a key after each computed cell", TakePause},
     {"delay", 0, "MS", "start with a wait of MS (0 to 9999) ms after each cell", TakeDelay},
     {"again", 0, "", "go on with the worksheet after Compute and its faults", TakeAgain},
+    {"mouse", 0, "", "take mouse clicks too; Shift+drag still selects text", TakeMouse},
 };
 
 const OptionRow* FindLong(std::string_view name) {

@@ -32,6 +32,7 @@ enum class CommandAction { Run, Help, Version, Refuse };
 struct CommandLine {
   CommandAction Action = CommandAction::Run;
   LessonOptions Lesson;
+  bool Mouse = false;  // the terminal reports clicks
   std::string Error;  // for Refuse: the line for standard error, without its newline
 };
 

@@ -162,7 +162,8 @@ void CommandMenu() {
       Beep();
       return;
     }
-    bool leave = key == MenuEnter && CarryOut(code);
+    // A click beside the menu leaves it, as "eXit this menu" does.
+    bool leave = Sheet.CommandMenuTree->ClickedOutside || (key == MenuEnter && CarryOut(code));
     ClearQuestionRow();
     if (leave) return;
   }

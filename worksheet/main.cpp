@@ -18,9 +18,9 @@ int main(int argc, char** argv) {
   // Made only for a command line that passed: a refused one leaves the
   // terminal untouched.
   std::optional<TtyTerminal> tty;
-  int code = TumblixCommand(args, out, err, [&]() -> Terminal* {
+  int code = TumblixCommand(args, out, err, [&](bool mouse) -> Terminal* {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
-    return tty.emplace().Open() ? &*tty : nullptr;
+    return tty.emplace(STDIN_FILENO, STDOUT_FILENO, mouse).Open() ? &*tty : nullptr;
   });
   std::fputs(err.c_str(), stderr);
   // --help and --version into a full disk or a closed pipe say so.

@@ -20,7 +20,7 @@ void TumblixMain(Terminal& terminal, const LessonOptions& lesson) {
 }
 
 int TumblixCommand(std::span<const std::string_view> args, std::string& out, std::string& err,
-                   const std::function<Terminal*()>& openTerminal) {
+                   const std::function<Terminal*(bool mouse)>& openTerminal) {
   CommandLine line = ReadCommandLine(args);
   switch (line.Action) {
     case CommandAction::Help: out += UsageText(); return 0;
@@ -28,7 +28,7 @@ int TumblixCommand(std::span<const std::string_view> args, std::string& out, std
     case CommandAction::Refuse: err += line.Error + '\n'; return 2;
     case CommandAction::Run: break;
   }
-  Terminal* terminal = openTerminal();
+  Terminal* terminal = openTerminal(line.Mouse);
   if (terminal == nullptr) {
     err += "tumblix: standard input and output must be a terminal\n";
     return 1;

@@ -17,7 +17,7 @@ void TumblixMain(Terminal& terminal, const LessonOptions& lesson = {});
 
 // The program from its command line (args: after the program's name) to its
 // exit code. What it prints goes to out and err. The terminal is asked for
-// only when the command line passes; openTerminal hands back nullptr when
-// there is none.
+// only when the command line passes, with clicks reported or not;
+// openTerminal hands back nullptr when there is none.
 int TumblixCommand(std::span<const std::string_view> args, std::string& out, std::string& err,
-                   const std::function<Terminal*()>& openTerminal);
+                   const std::function<Terminal*(bool mouse)>& openTerminal);

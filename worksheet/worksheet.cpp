@@ -1,5 +1,7 @@
 #include "worksheet/worksheet.h"
 
+#include <algorithm>
+
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "textfmt/textfmt.h"
@@ -43,15 +45,48 @@ void HandleEntryKey(std::uint8_t c) {
   ShowCell(CurrentCell());
 }
 
+// A key, or a click; the wheel turns as Up and Down.
+InputEvent ReadWorksheetInput() {
+  InputEvent event = ReadInput();
+  if (event.Mouse && event.Mouse->Action == MouseAction::WheelUp) return KeyUp;
+  if (event.Mouse && event.Mouse->Action == MouseAction::WheelDown) return KeyDown;
+  return event;
+}
+
+// The cell under a click: column c covers screen columns 10c+1 to 10c+10
+// (and C also 41), row r screen rows 3r+1 to 3r+3, so the border column two
+// cells share belongs to the one on its right.
+bool CellUnder(const MouseEvent& mouse, std::int16_t& column, std::int16_t& row) {
+  if (mouse.Row < 4 || mouse.Row > 21 || mouse.Column < 11 || mouse.Column > 41) return false;
+  column = static_cast<std::int16_t>(std::min(3, (mouse.Column - 1) / 10));
+  row = static_cast<std::int16_t>((mouse.Row - 1) / 3);
+  return true;
+}
+
 // Types a number into the current cell, starting with key; returns the key
-// that ended the entry, whose scan code still moves the highlight.
-KeyCode EnterNumber(KeyCode key) {
+// that ended the entry, whose scan code still moves the highlight, or the
+// click on a cell that ended it. A click anywhere else changes nothing.
+InputEvent EnterNumber(KeyCode key) {
   Sheet.EntryText.Clear();
+  HandleEntryKey(KeyChar(key));
   for (;;) {
-    HandleEntryKey(KeyChar(key));
-    key = ReadKeyStroke();
-    if (!StartsNumber(KeyChar(key)) && KeyChar(key) != CharBackspace) return key;
+    InputEvent event = ReadWorksheetInput();
+    std::int16_t column = 0, row = 0;
+    if (event.Mouse) {
+      if (CellUnder(*event.Mouse, column, row)) return event;
+    } else if (StartsNumber(KeyChar(event.Key)) || KeyChar(event.Key) == CharBackspace) {
+      HandleEntryKey(KeyChar(event.Key));
+    } else {
+      return event;
+    }
   }
+}
+
+void MoveTo(const MouseEvent& mouse) {
+  std::int16_t column = 0, row = 0;
+  if (!CellUnder(mouse, column, row)) return;
+  Sheet.CurrentColumn = column;
+  Sheet.CurrentRow = row;
 }
 
 void Move(std::uint8_t scan) {
@@ -207,14 +242,17 @@ void CursorLoop() {
     WriteChars(StatusText, StatusRow, 1);
     ShowLockIndicators();
     WriteChars(CurrentCellName(), StatusRow, 77);
-    KeyCode key = ReadKeyStroke();
+    InputEvent event = ReadWorksheetInput();
     ResetAttr();
     ShowCell(CurrentCell());
-    if (StartsNumber(KeyChar(key)))
-      key = EnterNumber(key);
-    else if (KeyChar(key) == '/')
+    if (!event.Mouse && StartsNumber(KeyChar(event.Key)))
+      event = EnterNumber(event.Key);
+    else if (!event.Mouse && KeyChar(event.Key) == '/')
       CommandMenu();
-    Move(KeyScan(key));
+    if (event.Mouse)
+      MoveTo(*event.Mouse);
+    else
+      Move(KeyScan(event.Key));
     SwapAttrColours();
     ShowCell(CurrentCell());
     WriteChars(CurrentCellName(), StatusRow, 77);

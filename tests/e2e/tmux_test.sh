@@ -24,18 +24,20 @@ printf 'set -g status off\nset -g remain-on-exit on\nset -g escape-time 0\n' > "
 args=()
 [ "$case_name" = lesson_again ] &&
   args=(--column-a=1,2,3 --equation-b='7*a' --equation-c='7*(a+6)' --delay=20 --again)
+[[ $case_name == mouse* ]] && args=(--mouse)
 quoted_args=""
 [ ${#args[@]} -gt 0 ] && quoted_args=$(printf '%q ' "${args[@]}")
 
 # The program between two readings of the terminal's settings, with its pid
 # and its exit status left in files. The shell has job control, as a user's
 # has: stopped, the program waits for the file resume, then goes on in the
-# foreground as after fg.
+# foreground as after fg. It starts once its output is being kept (in out).
 cat > "$work/run.sh" << SCRIPT
 #!/bin/bash
 set -m
 cd "$work"
 stty -g > before
+while [ ! -e go ]; do sleep 0.05; done
 sh -c 'echo \$\$ > pid; exec "\$0" "\$@"' "$binary" $quoted_args
 status=\$?
 while [ -n "\$(jobs -s)" ]; do
@@ -117,6 +119,34 @@ cell() {
 }
 cursor() { tm display-message -p -t e2e '#{cursor_x},#{cursor_y}'; }
 cursor_is() { [ "$(cursor)" = "$1" ]; }
+stopped() { [[ "$(ps -o stat= -p "$(cat "$work/pid")")" == T* ]]; }
+# A press and a release of the left button at row $1, column $2, as the
+# bytes a terminal sends for them.
+click() {
+  # shellcheck disable=SC2046
+  tm send-keys -t e2e -H $(printf '\e[<0;%d;%dM\e[<0;%d;%dm' "$2" "$1" "$2" "$1" | od -An -tx1)
+}
+mouse_on=$'\e[?1000h\e[?1006h'
+mouse_off=$'\e[?1006l\e[?1000l'
+# What the pane was sent so far: it starts with $1, holds $1 and then $2,
+# or holds $1 and after its last no escape sequence (a shell's note of how
+# the program ended may follow).
+output_starts() { [[ "$(cat "$work/out")" == "$1"* ]]; }
+output_holds() { [[ "$(cat "$work/out")" == *"$1"*"$2"* ]]; }
+output_ends() {
+  local out
+  out=$(cat "$work/out")
+  [[ "$out" == *"$1"* && "${out##*"$1"}" != *$'\e'* ]]
+}
+wait_for_output() {
+  local until
+  until=$(deadline)
+  while [ "$SECONDS" -le "$until" ]; do
+    "$@" && return 0
+    sleep 0.05
+  done
+  fail "not $(printf '%q ' "$@"); the output ends $(tail -c 40 "$work/out" | od -c | head -3)"
+}
 ended_with() {
   wait_for_file code
   [ "$(cat "$work/code")" = "$1" ] || fail "exit code $(cat "$work/code"), not $1"
@@ -130,6 +160,8 @@ case $case_name in
   small_window*) columns=60 rows=20 ;;
 esac
 tm -u new-session -d -s e2e -x "$columns" -y "$rows" "env LANG=C.UTF-8 TERM=tmux-256color bash $work/run.sh"
+tm pipe-pane -o -t e2e "cat > $work/out"
+touch "$work/go"
 if [ "$columns" = 80 ]; then
   wait_for 'Enter a slash ("/") to obtain menu.'
 fi
@@ -161,7 +193,6 @@ case $case_name in
     wait_for_screen "$here/start_screen.txt" "the start screen differs"
     pane_tty=$(tm display-message -p -t e2e '#{pane_tty}')
     settings() { stty -F "$pane_tty" -g; }
-    stopped() { [[ "$(ps -o stat= -p "$(cat "$work/pid")")" == T* ]]; }
     raw=$(settings)
     [ "$raw" != "$(cat "$work/before")" ] || fail "the terminal is not in raw mode"
     kill -TSTP "$(cat "$work/pid")"
@@ -399,6 +430,54 @@ PANE
     wait_for "press q to quit."
     tm send-keys -t e2e q
     ended_with 0
+    ;;
+  mouse)
+    wait_for_output output_starts "$mouse_on"
+    click 11 25
+    wait_for_row 1 "Enter a slash (\"/\") to obtain menu.                                         B3"
+    highlighted 11 || fail "B3 is not highlighted"
+    tm send-keys -t e2e /
+    wait_for_row 1 "Tumblix demo does calculations and then exits."
+    click 7 50
+    wait_for_row 1 "Should Tumblix print numbers with decimal points?"
+    # Beside the panes: back from Teacher/Parent, then out of the menu.
+    click 20 5
+    wait_for_row 1 ""
+    selected 7 Teacher/Parent || fail "Teacher/Parent is not selected"
+    click 20 5
+    wait_for_row 1 "Enter a slash (\"/\") to obtain menu.                                         B3"
+    [ "$(row 2)" = "" ] || fail "the menu is still on the screen"
+    tm send-keys -t e2e /
+    wait_for_row 1 "Tumblix demo does calculations and then exits."
+    click 9 50
+    ended_with 0
+    wait_for_output output_ends "$mouse_off"
+    ;;
+  mouse_signals)
+    # A stop hands the terminal back without click reports; going on asks
+    # for them again.
+    kill -TSTP "$(cat "$work/pid")"
+    eventually "the program did not stop" stopped
+    wait_for_output output_ends "$mouse_off"
+    touch "$work/resume"
+    wait_for_output output_holds "$mouse_off" "$mouse_on"
+    click 8 15
+    wait_for "A2"
+    highlighted 8 || fail "A2 is not highlighted"
+    # A fault's handler writes the leave sequence fixed at the start.
+    kill -SEGV "$(cat "$work/pid")"
+    ended_with 139
+    wait_for_output output_ends "$mouse_off"
+    ;;
+  no_mouse)
+    # A report that comes anyway is dropped whole: none of its digits is typed.
+    click 11 25
+    tm send-keys -t e2e 7
+    wait_for_row 5 "      1   │       7 │       1 │       1 │"
+    [ "$(row 1)" = "$(sed -n 1p "$here/start_screen.txt")" ] || fail "the highlight moved"
+    tm send-keys -t e2e C-c
+    ended_with 255
+    grep -qF $'\e[?100' "$work/out" && fail "a mouse mode was sent"
     ;;
   *) fail "no case $case_name" ;;
 esac

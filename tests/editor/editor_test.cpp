@@ -234,6 +234,24 @@ TEST_F(ScrollingField, TypingPastTheWidthScrollsWithTheCursorRightOfTheField) {
   EXPECT_EQ(CursorOf(seen).column, kFieldStart + 4);
 }
 
+// A click names the character the field shows there, through the scroll;
+// past the text it is the end. Shown 4 wide, the field shows efgh after
+// typing, on columns 7 to 10.
+TEST(EditLine, AClickInAScrolledFieldTakesTheCursorToTheCharacterShown) {
+  struct Case {
+    int column;
+    std::string text;
+  } cases[] = {{kFieldStart, "abcdXefgh"}, {kFieldStart + 2, "abcdefXgh"}, {kFieldStart + 4, "abcdefghX"},
+               {kFieldStart + 20, "abcdefghX"}, {kFieldStart - 1, "abcdefghX"}};
+  for (const Case& c : cases) {
+    ScriptedTerminal term;
+    term.AddKeys(Keys("abcdefgh"));
+    term.AddInput({MouseEvent{MouseAction::Click, kRow, c.column}, MouseEvent{MouseAction::Click, kRow + 1, kFieldStart}});
+    term.AddKeys(Keys("X\r"));
+    EXPECT_EQ(RunEdit(term, "", 10, {.showWidth = 4}).text, c.text) << c.column;
+  }
+}
+
 TEST_F(ScrollingField, HomeShowsTheStart) {
   const ScreenBuffer& seen = EditAndLook({KeyHome});
   EXPECT_EQ(TextAt(seen, kRow, kFieldStart, 5), "abcd#");

@@ -24,13 +24,15 @@ struct CommandRun {
   std::string Out;  // what the program printed on standard output
   std::string Err;  // and on standard error, the run-time error report aside
   bool TerminalAsked = false;
+  bool Mouse = false;  // what the terminal was asked for
 };
 
 // The program from its command line on term, with the keys term holds.
 inline CommandRun RunTumblixCommand(const std::vector<std::string_view>& args, ScriptedTerminal& term) {
   CommandRun run;
-  run.ExitCode = TumblixCommand(args, run.Out, run.Err, [&]() -> Terminal* {
+  run.ExitCode = TumblixCommand(args, run.Out, run.Err, [&](bool mouse) -> Terminal* {
     run.TerminalAsked = true;
+    run.Mouse = mouse;
     return &term;
   });
   return run;

@@ -35,6 +35,7 @@ TEST(CommandLine, RefusedCommandLines) {
       {{"--pause", "--pause"}, "option --pause is given twice"},
       {{"--delay=5", "--delay", "6"}, "option --delay is given twice"},
       {{"--pause=yes"}, "option --pause takes no value"},
+      {{"--mouse=yes"}, "option --mouse takes no value"},
       {{"--delay"}, "option --delay needs a value"},
       {{"--delay="}, "option --delay needs a value"},
       {{"--equation-b", ""}, "option --equation-b needs a value"},
@@ -104,7 +105,8 @@ TEST(CommandLine, HelpAndVersionGoBeforeEverythingElse) {
 TEST(CommandLine, HelpHasOneLineForEachOptionWithinTheScreen) {
   std::string text = UsageText();
   for (std::string_view option : {"--help", "--version", "--equation-b=TEXT", "--equation-c=TEXT",
-                                  "--column-a=LIST", "--decimals", "--pause", "--delay=MS", "--again"})
+                                  "--column-a=LIST", "--decimals", "--pause", "--delay=MS", "--again",
+                                  "--mouse"})
     EXPECT_NE(text.find(std::string(" ").append(option).append(" ")), std::string::npos) << option;
   std::size_t start = 0;
   for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
@@ -212,10 +214,15 @@ TEST(CommandLine, WithoutOptionsTheStartIsUnchanged) {
   EXPECT_EQ(commanded.Frames[0].Shape, plain.Frames[0].Shape);
 }
 
+TEST(CommandLine, ClicksAreAskedForOnlyWithMouse) {
+  EXPECT_TRUE(RunCommand({"--pause", "--mouse"}).Mouse);
+  EXPECT_FALSE(RunCommand({"--pause"}).Mouse);
+}
+
 TEST(CommandLine, NoTerminalIsOneLineAndExitCodeOne) {
   std::string out;
   std::string err;
-  EXPECT_EQ(TumblixCommand({}, out, err, [] { return static_cast<Terminal*>(nullptr); }), 1);
+  EXPECT_EQ(TumblixCommand({}, out, err, [](bool) { return static_cast<Terminal*>(nullptr); }), 1);
   EXPECT_EQ(err, "tumblix: standard input and output must be a terminal\n");
 }
 
