@@ -15,7 +15,7 @@ LC_ALL=C.UTF-8
 work=$(mktemp -d)
 socket="tumblix-e2e-$case_name-$$"
 tm() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
-trap 'tm kill-server 2> /dev/null; rm -rf "$work"' EXIT
+trap 'tm kill-server 2> /dev/null || true; rm -rf "$work"' EXIT
 # No status line (the pane gets all 25 rows); the pane stays after the
 # program ends, so its last screen can still be read.
 printf 'set -g status off\nset -g remain-on-exit on\nset -g escape-time 0\n' > "$work/tmux.conf"
@@ -53,9 +53,13 @@ SCRIPT
 fail() {
   echo "FAIL: $*"
   echo "--- the screen:"
-  tm capture-pane -p -t e2e 2> /dev/null
+  tm capture-pane -p -t e2e 2> /dev/null || true
   exit 1
 }
+# A command that fails where nothing looks at its status (a helper gone
+# missing, a typo) fails the case rather than letting it pass unnoticed.
+set -E
+trap 'fail "line $LINENO: $BASH_COMMAND: status $?"' ERR
 screen() { tm capture-pane -p -t e2e; }
 # Row n (1-based) of the screen, as text and with its attributes as escape
 # sequences.
@@ -82,7 +86,13 @@ eventually() {
   shift
   within_deadline "$@" || fail "$what"
 }
-isnt() { ! "$@"; }
+# Not true, where a helper gone missing counts as a failure, not as false.
+isnt() {
+  local status=0
+  "$@" || status=$?
+  [ "$status" != 127 ] || fail "$1: command not found"
+  [ "$status" != 0 ]
+}
 shows() { screen | grep -qF -- "$1"; }
 # Row $1 reads exactly $2 (trailing blanks aside).
 row_is() { [ "$(row "$1")" = "$2" ]; }
@@ -101,7 +111,7 @@ wait_for_screen() {
   shift 2
   [ $# -gt 0 ] || set -- screen
   within_deadline prints "$expected" "$@" && return 0
-  diff -u "$expected" <("$@")
+  diff -u "$expected" <("$@") || true
   fail "$what"
 }
 # The colours are those of TERM=tmux-256color: the xterm indices nearest the
