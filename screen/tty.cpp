@@ -93,6 +93,10 @@ void OnSignal(int signal) {
 void OnFault(int signal) {
   if (signals.Fault.Armed) {
     tcsetattr(signals.Fault.In, TCSANOW, &signals.Fault.Saved);
+    // A terminal that takes nothing now would never get the leave sequence
+    // (and a blocking write would hold the end): what it has not taken goes.
+    pollfd fd{signals.Fault.Out, POLLOUT, 0};
+    if (poll(&fd, 1, 0) <= 0) tcflush(signals.Fault.Out, TCOFLUSH);
     WriteFixedLeave(signals.Fault.Out);
   }
   raise(signal);

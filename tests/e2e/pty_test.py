@@ -163,28 +163,38 @@ def case_signals(binary):
 
 
 def case_stalled(binary):
-    run = Run(binary)
-    try:
-        run.read_until("obtain menu")
-        # Redraws until the pty holds no more and the program waits on it.
-        for _ in range(60):
-            os.kill(run.process.pid, signal.SIGWINCH)
-            time.sleep(0.01)
-        time.sleep(0.3)
-        if run.wait(0) is not None:
-            fail("the program ended before the signal")
-        start = time.monotonic()
-        os.kill(run.process.pid, signal.SIGTERM)
-        code = run.wait(1.0)
-        took = time.monotonic() - start
-        if code is None:
-            fail("not ended a second after SIGTERM while the reader stalled")
-        if code != 128 + signal.SIGTERM:
-            fail(f"exit status {code}, not {128 + signal.SIGTERM}")
-        check_restored(run, "stalled reader")
-        print(f"ended {took * 1000:.0f} ms after SIGTERM")
-    finally:
-        run.close()
+    # An ending signal handled in the normal flow, and a fault, handled in
+    # its own handler.
+    for name in ("TERM", "SEGV"):
+        number = getattr(signal, "SIG" + name)
+        run = Run(binary)
+        try:
+            run.read_until("obtain menu")
+            # Redraws until the pty holds no more and the program waits on it.
+            for _ in range(60):
+                os.kill(run.process.pid, signal.SIGWINCH)
+                time.sleep(0.01)
+            time.sleep(0.3)
+            if run.wait(0) is not None:
+                fail("the program ended before the signal")
+            start = time.monotonic()
+            os.kill(run.process.pid, number)
+            code = run.wait(1.0)
+            took = time.monotonic() - start
+            what = f"SIG{name} while the reader stalled"
+            if code is None:
+                fail(f"not ended a second after {what}")
+            if code != 128 + number:
+                fail(f"{what}: exit status {code}, not {128 + number}")
+            check_restored(run, what)
+            # What the terminal is given once it reads again ends the way
+            # out: the cursor shown, colours reset.
+            run.read_until_quiet(0.1)
+            if not run.output.endswith(b"\x1b[0 q\x1b[?25h"):
+                fail(f"{what}: the output ends in {run.output[-40:]!r}")
+            print(f"ended {took * 1000:.0f} ms after SIG{name}")
+        finally:
+            run.close()
 
 
 class Screen:
