@@ -244,6 +244,14 @@ std::optional<InputEvent> KeyDecoder::Next(std::int64_t nowMs) {
       overlong_ = b >= 0x20 && b <= 0x3F;
       continue;
     }
+    if (report_tail_) {
+      // A click report is never typed: the numbers and final letter that
+      // come late for one whose start timed out are not keys either.
+      const char b = pending_[0];
+      report_tail_ = (b >= '0' && b <= '9') || b == ';';
+      if (report_tail_ || b == 'M' || b == 'm') pending_.erase(0, 1);
+      continue;
+    }
     Match match = Decode(pending_, utf8_);
     overlong_ = match.kind == Match::Overlong;
     if (match.kind == Match::Partial) {
@@ -253,6 +261,7 @@ std::optional<InputEvent> KeyDecoder::Next(std::int64_t nowMs) {
         pending_.erase(0, 1);
         return KeyEsc;
       }
+      report_tail_ = pending_.starts_with("\x1b[<");
       pending_.clear();
       continue;
     }

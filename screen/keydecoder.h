@@ -36,6 +36,7 @@ class KeyDecoder {
   std::string pending_;
   std::int64_t last_feed_ = 0;
   bool overlong_ = false;  // dropping the rest of an overlong sequence
+  bool report_tail_ = false;  // dropping the rest of a click report cut off by the timeout
   bool utf8_;
   bool mouse_;
 };

@@ -233,6 +233,20 @@ TEST(KeyDecoder, DropsMouseReportsThatMeanNothingWhole) {
     EXPECT_EQ(Events(bytes + "x"), std::vector<InputEvent>{KeyCode{0x2D78}}) << testing::PrintToString(bytes);
 }
 
+// A slow link may hold back the end of a report past the Esc timeout; its
+// digits must not land in a cell.
+TEST(KeyDecoder, DropsTheLateRestOfAMouseReport) {
+  for (bool mouse : {true, false})
+    for (std::string_view late : {";11M", "1;11m", "M"}) {
+      KeyDecoder decoder(true, mouse);
+      decoder.Feed("\x1b[<0;25", 100);
+      EXPECT_EQ(decoder.Next(100 + KeyDecoder::EscTimeoutMs), std::nullopt);
+      decoder.Feed(std::string(late) + "7", 300);
+      EXPECT_EQ(decoder.Next(300), KeyCode{0x0837}) << late;
+      EXPECT_EQ(decoder.Next(300), std::nullopt);
+    }
+}
+
 TEST(KeyDecoder, TakesAnEscBeforeAMouseReportAsTyped) {
   EXPECT_EQ(Events("\x1b\x1b[<0;5;6M"), (std::vector<InputEvent>{KeyEsc, MouseEvent{MouseAction::Click, 6, 5}}));
 }
