@@ -149,13 +149,8 @@ output_ends() {
   [[ "$out" == *"$1"* && "${out##*"$1"}" != *$'\e'* ]]
 }
 wait_for_output() {
-  local until
-  until=$(deadline)
-  while [ "$SECONDS" -le "$until" ]; do
-    "$@" && return 0
-    sleep 0.05
-  done
-  fail "not $(printf '%q ' "$@"); the output ends $(tail -c 40 "$work/out" | od -c | head -3)"
+  within_deadline "$@" ||
+    fail "not $(printf '%q ' "$@"); the output ends $(tail -c 40 "$work/out" | od -c | head -3)"
 }
 ended_with() {
   wait_for_file code
