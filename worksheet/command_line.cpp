@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "textfmt/textfmt.h"
+#include "worksheet/worksheet.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ struct OptionRow {
   TakeValue Take;
 };
 
-constexpr std::size_t EquationWidth = 79;  // the equation field's width
 constexpr std::size_t ColumnACells = 6;
 constexpr std::size_t MaxCellDigits = 9;
 

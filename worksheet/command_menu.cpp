@@ -20,7 +20,7 @@ bool AskSetting(const ShortString& question) { return AskYesNo(question, Questio
 void EnterEquation(const ShortString& prompt, ShortString& equation, const ShortString& label, int row) {
   bool escaped = false;
   equation.Clear();
-  EditLine(prompt, QuestionRow, 1, 79, NormalAttr, NormalAttr, NormalAttr, escaped, equation);
+  EditLine(prompt, QuestionRow, 1, EquationWidth, NormalAttr, NormalAttr, NormalAttr, escaped, equation);
   equation = ToUpper(equation);
   ShowEquation(label, equation, row);
 }

@@ -60,6 +60,9 @@ inline constexpr int EquationBRow = 23;
 inline constexpr int EquationCRow = 24;
 inline constexpr int QuestionRow = 25;
 
+// The equation field's width: what goes past it is dropped as it is typed.
+inline constexpr int EquationWidth = 79;
+
 inline constexpr char StatusText[] = "Enter a slash (\"/\") to obtain menu.";
 
 // The worksheet's start values: the whole record but the exit hook.
