@@ -42,3 +42,8 @@ inline std::string RowText(const ScreenBuffer& screen, int row) {
 inline std::string TextAt(const ScreenBuffer& screen, int row, int column, int count) {
   return RowText(screen, row).substr(column - 1, count);
 }
+
+// The six characters of the worksheet cell in column (1 = A) and row.
+inline std::string CellText(const ScreenBuffer& screen, int column, int row) {
+  return TextAt(screen, 3 * row + 2, 10 * column + 4, 6);
+}

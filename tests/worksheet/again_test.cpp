@@ -19,10 +19,6 @@ const std::string GoOn = "Press any key to go on.";
 
 std::string Padded(std::string text) { return text.append(80 - text.size(), ' '); }
 
-std::string CellText(const ScreenBuffer& screen, int column, int row) {
-  return TextAt(screen, 3 * row + 2, 10 * column + 4, 6);
-}
-
 // The frame that waited for the key after a Compute: its message on row 25
 // in the start attribute, the cursor right after it.
 void ExpectWaiting(const ScreenBuffer& frame, const std::string& message) {

@@ -198,7 +198,7 @@ TEST(CommandLine, ALessonStartsOnTheFirstFrame) {
     EXPECT_EQ(TextAt(first, 4, 56, 24), Padded(c.row4End).substr(0, 24));
     EXPECT_EQ(RowText(first, 23), Padded(c.row23));
     EXPECT_EQ(RowText(first, 24), Padded(c.row24));
-    for (int row = 1; row <= 6; ++row) EXPECT_EQ(TextAt(first, 3 * row + 2, 14, 6), c.columnA[row - 1]) << row;
+    for (int row = 1; row <= 6; ++row) EXPECT_EQ(CellText(first, 1, row), c.columnA[row - 1]) << row;
     EXPECT_EQ(first.At(5, 14).Attribute, 0x70);  // A1 still highlighted
     EXPECT_EQ(first.At(8, 14).Attribute, 0x07);
   }

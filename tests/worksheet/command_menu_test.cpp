@@ -49,10 +49,6 @@ std::string EntryRow(const ScreenBuffer& screen, int row, int left, int right) {
 
 std::string Padded(const std::string& text, int width) { return text + std::string(width - text.size(), ' '); }
 
-std::string CellText(const ScreenBuffer& screen, int column, int row) {
-  return TextAt(screen, 3 * row + 2, 10 * column + 4, 6);
-}
-
 TEST(CommandMenu, PanesAndTheirBoxes) {
   ScriptedTerminal term;
   RunTumblix(term, Open);

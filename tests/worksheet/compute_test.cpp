@@ -30,10 +30,6 @@ int Compute(ScriptedTerminal& term, const std::function<void()>& setup = {}) {
 
 Number Value(int column, int row) { return WorksheetCell(column, row).Value; }
 
-std::string Shown(const ScreenBuffer& screen, int column, int row) {
-  return TextAt(screen, 3 * row + 2, 10 * column + 4, 6);
-}
-
 TEST(ComputeAll, SampleEquationsFromTheStartValues) {
   ScriptedTerminal term;
   EXPECT_EQ(Compute(term), 0);
@@ -41,8 +37,8 @@ TEST(ComputeAll, SampleEquationsFromTheStartValues) {
     SCOPED_TRACE("row " + std::to_string(row));
     EXPECT_EQ(Value(2, row), 5);
     EXPECT_EQ(Value(3, row), 22);
-    EXPECT_EQ(Shown(term.Last, 2, row), "     5");
-    EXPECT_EQ(Shown(term.Last, 3, row), "    22");
+    EXPECT_EQ(CellText(term.Last, 2, row), "     5");
+    EXPECT_EQ(CellText(term.Last, 3, row), "    22");
     EXPECT_EQ(Value(1, row), 1);
   }
   EXPECT_TRUE(term.Delays.empty());
@@ -111,7 +107,7 @@ TEST(ComputeAll, LongValueTextsAreWrittenWhole) {
   EXPECT_EQ(Value(2, 2), 12349.5);
   EXPECT_EQ(Value(2, 3), -9999996);
   EXPECT_EQ(Value(2, 4), -996.25);
-  EXPECT_EQ(Shown(term.Last, 2, 1), "******");
+  EXPECT_EQ(CellText(term.Last, 2, 1), "******");
 }
 
 TEST(ComputeAll, FormulaIsCutAt255CharactersAfterSubstitution) {
@@ -157,7 +153,7 @@ bool ComputedUpTo(const ScreenBuffer& screen, int count) {
   int shown = 0;
   for (int row = 1; row <= 6; ++row)
     for (int column = 2; column <= 3; ++column) {
-      bool computed = TextAt(screen, 3 * row + 2, 10 * column + 4, 6) != "     1";
+      bool computed = CellText(screen, column, row) != "     1";
       if (computed != (shown < count)) return false;
       ++shown;
     }

@@ -51,10 +51,6 @@ std::string HighlightedCell(const ScreenBuffer& screen) {
   return found;
 }
 
-std::string CellText(const ScreenBuffer& screen, int column, int row) {
-  return TextAt(screen, 3 * row + 2, 10 * column + 4, 6);
-}
-
 TEST(StartScreen, MatchesTheLayoutCellByCell) {
   ScriptedTerminal term;
   EXPECT_EQ(RunTumblix(term, {}), OutOfKeysExitCode);
