@@ -231,10 +231,10 @@ std::string Renderer::Frame(const ScreenBuffer& screen) {
   bool every_cell = !valid_ && !options_.EraseInColour;
   int first = FirstShownRow(screen, window_rows_);
   if (!valid_) {
-    out += AttrChange(0x07);
-    attr_ = 0x07;
+    out += AttrChange(NormalAttr);
+    attr_ = NormalAttr;
     out += "\x1b[2J";
-    for (auto& row : shown_.Cells) row.fill({' ', 0x07});
+    for (auto& row : shown_.Cells) row.fill({' ', NormalAttr});
     valid_ = true;
     first_ = first;
   } else {
