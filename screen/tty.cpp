@@ -206,15 +206,20 @@ bool MouseWanted(bool asked, bool console) {
   return asked && !console && ReportsClicks(term ? term : "");
 }
 
-// Click reports (mode 1000) in the decimal form (1006).
+// Click reports (mode 1000) in the decimal form (1006); off again in the
+// reverse order.
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr char kMouseModesOff[] = "\x1b[?1006l\x1b[?1000l";
 
 // The cursor goes to column 1 below the screen; in a window of 25 rows the
 // terminal keeps it on row 25, as a cursor move never scrolls.
 constexpr int kLeaveRow = ScreenHeight + 1;
 
-// The mouse's reports, off again, in the reverse order.
-constexpr char kMouseModesOff[] = "\x1b[?1006l\x1b[?1000l";
+// The renderer's leave sequence, and the click reports off where they were
+// asked for.
+std::string LeaveWith(Renderer& renderer, int row, bool mouse) {
+  return renderer.Leave(row) + (mouse ? kMouseModesOff : "");
+}
 
 }  // namespace
 
@@ -233,7 +238,7 @@ TtyTerminal::~TtyTerminal() {
 int TtyTerminal::EndSignal() { return signals.EndSignal; }
 
 std::string TtyTerminal::LeaveSequence() {
-  return renderer_.Leave(too_small_ ? renderer_.NoticeRows() + 1 : kLeaveRow) + (mouse_ ? kMouseModesOff : "");
+  return LeaveWith(renderer_, too_small_ ? renderer_.NoticeRows() + 1 : kLeaveRow, mouse_);
 }
 
 bool TtyTerminal::Open() {
@@ -318,7 +323,7 @@ void TtyTerminal::ReadSize() {
 void TtyTerminal::FixLeave() {
   Renderer renderer(options_);
   renderer.SetWindowRows(rows_);
-  std::string leave = renderer.Leave(kLeaveRow) + (mouse_ ? kMouseModesOff : "");
+  std::string leave = LeaveWith(renderer, kLeaveRow, mouse_);
   FaultRestore& fault = signals.Fault;
   const int next = 1 - fault.Current;
   fault.LeaveLength[next] = std::min(leave.size(), sizeof fault.Leave[next]);
