@@ -238,7 +238,7 @@ TtyTerminal::~TtyTerminal() {
 int TtyTerminal::EndSignal() { return signals.EndSignal; }
 
 std::string TtyTerminal::LeaveSequence() {
-  return LeaveWith(renderer_, too_small_ ? renderer_.NoticeRows() + 1 : kLeaveRow, mouse_);
+  return LeaveWith(renderer_, TooSmall() ? renderer_.NoticeRows() + 1 : kLeaveRow, mouse_);
 }
 
 bool TtyTerminal::Open() {
@@ -313,7 +313,6 @@ void TtyTerminal::ReadSize() {
   } else {
     rows_ = columns_ = 0;
   }
-  too_small_ = rows_ > 0 && (rows_ < MinWindowRows || columns_ < ScreenWidth);
   renderer_.SetWindowRows(rows_);
   FixLeave();
 }
@@ -378,7 +377,7 @@ void TtyTerminal::Suspend() {
 }
 
 void TtyTerminal::Show(const ScreenBuffer& screen) {
-  if (!too_small_) {
+  if (!TooSmall()) {
     // A frame cut short leaves the terminal showing what no one knows.
     if (!Write(renderer_.Frame(screen))) renderer_.Invalidate();
     screen_shown_ = true;
@@ -461,7 +460,7 @@ InputEvent TtyTerminal::ReadInput(const ScreenBuffer& screen) {
       // Keys typed and clicks made while the screen cannot be seen are not
       // taken, except the key that ends the program; before it was ever
       // seen, q or Esc leaves it, as nothing is lost yet.
-      if (!too_small_ || event == KeyBreak) return event;
+      if (!TooSmall() || event == KeyBreak) return event;
       std::uint8_t c = event.Key & 0xFF;
       if (!event.Mouse && !screen_shown_ && (c == 'q' || c == 'Q' || event == KeyEsc)) Halt(0);
     }

@@ -64,6 +64,8 @@ class TtyTerminal : public Terminal {
   void Show(const ScreenBuffer& screen);
   void Present(const ScreenBuffer& screen);
   std::string LeaveSequence();
+  // A window of known size that cannot show the screen.
+  bool TooSmall() const { return rows_ > 0 && (rows_ < MinWindowRows || columns_ < ScreenWidth); }
   void Redraw();
   void ReadSize();
   void FixLeave();
@@ -94,7 +96,6 @@ class TtyTerminal : public Terminal {
   termios saved_{};
   bool open_ = false;
   int rows_ = 0, columns_ = 0;  // 0: the size is not known
-  bool too_small_ = false;
   bool notice_shown_ = false;
   bool screen_shown_ = false;  // once the screen was shown, a key in the notice could lose work
 };
