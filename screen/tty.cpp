@@ -355,10 +355,13 @@ void TtyTerminal::Service() {
     EnterRaw();
     Redraw();
   }
-  if (signals.Resized) {
-    signals.Resized = 0;
-    Redraw();
-  }
+  TakeResize();
+}
+
+void TtyTerminal::TakeResize() {
+  if (!signals.Resized) return;
+  signals.Resized = 0;
+  Redraw();
 }
 
 // The terminal as the shell wants it while the program is stopped.
@@ -510,10 +513,7 @@ std::uint8_t TtyTerminal::LockFlags() {
 
 void TtyTerminal::Finish(const ScreenBuffer& screen, bool breakEnded) {
   if (!open_) return;
-  if (signals.Resized) {
-    signals.Resized = 0;
-    Redraw();
-  }
+  TakeResize();
   Show(screen);
   Write(LeaveSequence());
   Close();

@@ -67,6 +67,7 @@ class TtyTerminal : public Terminal {
   // A window of known size that cannot show the screen.
   bool TooSmall() const { return rows_ > 0 && (rows_ < MinWindowRows || columns_ < ScreenWidth); }
   void Redraw();
+  void TakeResize();  // a redraw for the window's new size, if one came
   void ReadSize();
   void FixLeave();
   void EnterRaw();
