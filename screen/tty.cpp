@@ -186,9 +186,13 @@ bool ErasesInColour(std::string_view term) {
 // The vt100 and vt102 and their kin predate erasing characters.
 bool ErasesCharacters(std::string_view term) { return !(term.starts_with("vt100") || term.starts_with("vt102")); }
 
+std::string_view TermName() {
+  const char* term = std::getenv("TERM");
+  return term ? term : "";
+}
+
 RenderOptions DetectOptions(bool console) {
-  const char* term_env = std::getenv("TERM");
-  std::string_view term = term_env ? term_env : "";
+  std::string_view term = TermName();
   return {Utf8Locale(), DetectColours(term), console || term.starts_with("linux"), ErasesInColour(term),
           ErasesCharacters(term)};
 }
@@ -202,8 +206,7 @@ bool ReportsClicks(std::string_view term) {
 }
 
 bool MouseWanted(bool asked, bool console) {
-  const char* term = std::getenv("TERM");
-  return asked && !console && ReportsClicks(term ? term : "");
+  return asked && !console && ReportsClicks(TermName());
 }
 
 // Click reports (mode 1000) in the decimal form (1006); off again in the
