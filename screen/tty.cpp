@@ -467,7 +467,7 @@ InputEvent TtyTerminal::ReadInput(const ScreenBuffer& screen) {
       // taken, except the key that ends the program; before it was ever
       // seen, q or Esc leaves it, as nothing is lost yet.
       if (!TooSmall() || event == KeyBreak) return event;
-      std::uint8_t c = event.Key & 0xFF;
+      std::uint8_t c = KeyChar(event.Key);
       if (!event.Mouse && !screen_shown_ && (c == 'q' || c == 'Q' || event == KeyEsc)) Halt(0);
     }
     auto deadline = decoder_.Deadline();
