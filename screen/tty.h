@@ -26,6 +26,9 @@
 #include "screen/render.h"
 #include "screen/terminal.h"
 
+// Whether the environment's locale writes UTF-8; the program's own stays as it is.
+bool Utf8Locale();
+
 class TtyTerminal : public Terminal {
  public:
   // With mouse, on a terminal that can report clicks, it asks for them.

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lang/lang.h"
 #include "runtime/number.h"
 #include "runtime/shortstring.h"
 
@@ -33,11 +34,14 @@ struct CommandLine {
   CommandAction Action = CommandAction::Run;
   LessonOptions Lesson;
   bool Mouse = false;  // the terminal reports clicks
-  std::string Error;  // for Refuse: the line for standard error, without its newline
+  std::string_view Language = EnglishCode;  // the run's: --language's, else the environment's
+  std::string Error;  // for Refuse: the line for standard error, in Language, without its newline
 };
 
-// args: the arguments after the program's name.
-CommandLine ReadCommandLine(std::span<const std::string_view> args);
+// args: the arguments after the program's name; environmentLanguage: the
+// language to speak where --language names none.
+CommandLine ReadCommandLine(std::span<const std::string_view> args,
+                            std::string_view environmentLanguage = EnglishCode);
 
-// What --help prints: one line for every option.
+// What --help prints, in the run's language: one line for every option.
 std::string UsageText();
