@@ -4,6 +4,7 @@
 # language, the pairs of English text and translation. A po string is already
 # C's escaped text, so it goes into the table as it stands. An entry without a
 # translation, or marked fuzzy, is left out: the program shows it in English.
+cmake_minimum_required(VERSION 3.25)
 
 set(tables "")
 set(rows "")
