@@ -248,8 +248,7 @@ CommandLine ReadCommandLine(std::span<const std::string_view> args, std::string_
 }
 
 std::string UsageText() {
-  std::string text(Translated("Usage: tumblix [OPTION]...\n"
-                              "An arithmetic worksheet for children, in a terminal of at least 80 x 24.\n"));
+  std::string text(Translated(UsageHead));
   for (const OptionRow& row : Options) {
     std::string names = row.Short != 0 ? std::string{'-', row.Short, ',', ' '} : std::string(4, ' ');
     names.append("--").append(row.Name);
@@ -257,8 +256,5 @@ std::string UsageText() {
     names.resize(std::max<std::size_t>(names.size() + 2, 23), ' ');
     text.append("  ").append(names).append(FillIn(Translated(row.Help), {LanguageList()})).append("\n");
   }
-  return text.append(Translated("\nIn the worksheet, / or F1 opens the menu; Ctrl-C stops at once (exit code 255).\n"
-                                "A window of 80 x 24 shows 24 of the 25 rows. Started in a smaller one, the\n"
-                                "program shows the size it needs; q or Esc there quits (exit code 0).\n"
-                                "The manual page: man 6 tumblix.\n"));
+  return text.append(Translated(UsageTail));
 }

@@ -43,5 +43,14 @@ struct CommandLine {
 CommandLine ReadCommandLine(std::span<const std::string_view> args,
                             std::string_view environmentLanguage = EnglishCode);
 
-// What --help prints, in the run's language: one line for every option.
+// What --help prints, in the run's language: its head, one line for every
+// option, its tail.
+inline constexpr std::string_view UsageHead =
+    "Usage: tumblix [OPTION]...\n"
+    "An arithmetic worksheet for children, in a terminal of at least 80 x 24.\n";
+inline constexpr std::string_view UsageTail =
+    "\nIn the worksheet, / or F1 opens the menu; Ctrl-C stops at once (exit code 255).\n"
+    "A window of 80 x 24 shows 24 of the 25 rows. Started in a smaller one, the\n"
+    "program shows the size it needs; q or Esc there quits (exit code 0).\n"
+    "The manual page: man 6 tumblix.\n";
 std::string UsageText();
