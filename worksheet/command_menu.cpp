@@ -133,7 +133,10 @@ void AddCommandEntry(std::string_view name, std::uint8_t position, std::uint8_t 
 void BuildCommandMenu(Menu*& menu) {
   menu = CreateMenu(MenuKeySet{}, nullptr);
   AddPane(MainPaneLeft, 2, MenuHelpRow, 0, MenuFrame, MenuColours, "");
-  AddCommandEntry("Compute", 1, 1, ComputeCommand, "Tumblix demo does calculations and then exits.");
+  // With --again, Compute no longer ends the run: its help line says what it does then.
+  AddCommandEntry("Compute", 1, 1, ComputeCommand,
+                  Sheet.ComputeAgain ? "Tumblix does the calculations, then waits for a key."
+                                     : "Tumblix demo does calculations and then exits.");
   AddCommandEntry("Clear", 2, 1, NoCommand, "Clear all or part of Tumblix Spreadsheet.");
   AddPane(ClearPaneLeft, 6, MenuHelpRow, 0, MenuFrame, MenuColours, "");
   AddCommandEntry("Clear A", 1, 2, ClearACommand, "Clear entries in column A to zero.");
