@@ -138,7 +138,7 @@ TEST(CommandLine, HelpListsTheOptionsInColumns) {
     if (descriptions == std::string::npos) descriptions = description;
     EXPECT_EQ(description, descriptions);
   }
-  EXPECT_EQ(options, 10);
+  EXPECT_EQ(options, 11);
 }
 
 TEST(CommandLine, ValuesAsTaken) {
