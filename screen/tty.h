@@ -32,7 +32,8 @@ class TtyTerminal : public TerminalCore {
   TtyTerminal& operator=(const TtyTerminal&) = delete;
 
   // Raw mode and the signal handlers; false, changing nothing, when in is no
-  // terminal. Only one TtyTerminal may be open at a time.
+  // terminal or what it needs cannot be had (errno says which). Only one
+  // TtyTerminal may be open at a time.
   bool Open();
 
   std::uint8_t LockFlags() override;
