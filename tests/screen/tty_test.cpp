@@ -7,7 +7,10 @@
 #include <pthread.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -98,6 +101,63 @@ TEST_F(TtyTest, TakesALoneEscAfterTheTimeout) {
   EXPECT_EQ(tty.ReadInput(screen), KeyEsc);
   Type("\x1b[B");
   EXPECT_EQ(tty.ReadInput(screen), KeyDown);
+  tty.Finish(screen, false);
+}
+
+// An Esc, then the rest of a sequence 60 ms later, as a slow link delivers
+// it: with the default timeout the Esc is taken and its late rest dropped;
+// an ESCDELAY longer than the gap keeps the sequence whole, and one that
+// cannot be read leaves the default.
+TEST_F(TtyTest, SpacedOutSequencesFollowTheEscDelay) {
+  struct Case {
+    const char* delay;
+    bool whole;
+  } cases[] = {{nullptr, false}, {"100", true}, {"10000", true}, {"0", false}, {"", false},
+               {"-100", false}, {"100ms", false}, {"10001", false}, {"99999999999999999999", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.delay ? c.delay : "unset");
+    ScopedEnv delay("ESCDELAY", c.delay);
+    for (std::string_view rest : {"[B", "[<0;79;25M"}) {
+      TtyTerminal tty(slave, slave, true);
+      ASSERT_TRUE(tty.Open());
+      Type("\x1b");
+      std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        Type(rest);
+        Type("7");
+      });
+      InputEvent first = tty.ReadInput(screen);
+      late.join();
+      if (c.whole) {
+        EXPECT_EQ(first, rest == "[B" ? InputEvent(KeyDown) : InputEvent(MouseEvent{MouseAction::Click, 25, 79}));
+      } else {
+        EXPECT_EQ(first, KeyEsc);
+      }
+      EXPECT_EQ(tty.ReadInput(screen), KeyCode{0x0837}) << rest;
+      tty.Finish(screen, false);
+      Output();
+    }
+  }
+}
+
+// Typed ahead during a wait, a flood of keys keeps the first TypeAhead and
+// the Ctrl-C behind them; the bell rings once as the dropping starts, and
+// once more when it starts again after the keys were read.
+TEST_F(TtyTest, TypeAheadIsBoundedButKeepsCtrlC) {
+  TtyTerminal tty(slave, slave);
+  ASSERT_TRUE(tty.Open());
+  tty.Delay(screen, 0, false);
+  Output();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Type(std::string(600, 'x') + "\x03" + std::string(20, 'y'));
+    tty.Delay(screen, 300, false);
+    std::string out = Output();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), 1) << testing::PrintToString(out);
+    for (std::size_t i = 0; i < TtyTerminal::TypeAhead; ++i) ASSERT_EQ(tty.ReadInput(screen), 0x2D78) << i;
+    EXPECT_TRUE(tty.TakeBreak());
+    EXPECT_FALSE(tty.TakeBreak());
+  }
   tty.Finish(screen, false);
 }
 
