@@ -82,3 +82,13 @@ std::uint8_t UnicodeToCp437(char32_t c) {
     if (kHigh[i] == c) return static_cast<std::uint8_t>(0x80 + i);
   return 0;
 }
+
+std::size_t Utf8Missing(std::string_view text) {
+  for (std::size_t back = 1; back <= 4 && back <= text.size(); ++back) {
+    auto b = static_cast<unsigned char>(text[text.size() - back]);
+    if ((b & 0xC0) == 0x80) continue;
+    std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    return length > back ? length - back : 0;
+  }
+  return 0;
+}

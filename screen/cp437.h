@@ -2,6 +2,7 @@
 // 256 codes is shown on a terminal and which typed characters it holds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -16,3 +17,6 @@ std::string_view Cp437Utf8(std::uint8_t c);
 char Cp437Ascii(std::uint8_t c);
 // The code of a typed character above ASCII; 0 where code page 437 has none.
 std::uint8_t UnicodeToCp437(char32_t c);
+// How many bytes the last UTF-8 character of text lacks, when text ends
+// inside one (0 to 3).
+std::size_t Utf8Missing(std::string_view text);
