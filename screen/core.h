@@ -39,11 +39,14 @@ class TerminalCore : public Terminal {
   // Screen row r shows on row r - RowOffset() of the window (0 or 1: a
   // window of 24 rows shows rows 2-25 while row 25 is in use).
   int RowOffset() const { return renderer_.RowOffset(); }
+  // Keys and clicks typed ahead wait, up to this many; the rest are dropped
+  // with one bell, but a Ctrl-Break is always kept.
+  static constexpr std::size_t TypeAhead = 256;
   void SetClock(Clock clock) { clock_ = std::move(clock); }
 
  protected:
   // With mouse, the end reports clicks and the leave sequence turns them off.
-  TerminalCore(RenderOptions options, bool mouse);
+  TerminalCore(RenderOptions options, bool mouse, std::int64_t escTimeoutMs = KeyDecoder::EscTimeoutMs);
 
   // The end. Write sends every byte, at whatever pace they are taken; false
   // once output has ended for good (the next Service then ends the run).
@@ -85,6 +88,7 @@ class TerminalCore : public Terminal {
   void Send(std::string_view bytes);
   void Take(const std::string& bytes);
   void Collect();
+  void Keep(const InputEvent& event);
   void WaitFor(int timeoutMs) { Take(Wait(timeoutMs)); }
 
   RenderOptions options_;
@@ -93,6 +97,7 @@ class TerminalCore : public Terminal {
   KeyDecoder decoder_;
   Clock clock_;
   std::deque<InputEvent> typed_;  // decoded, not yet read
+  bool dropping_ = false;  // typed_ was full; the bell rang for it
   bool output_ended_ = false;
   int rows_ = 0, columns_ = 0;  // 0: the size is not known
   bool notice_shown_ = false;

@@ -107,3 +107,13 @@ bool Utf8ToCp437(std::string_view utf8, std::string& cp437) {
   }
   return whole;
 }
+
+std::size_t Utf8Missing(std::string_view text) {
+  for (std::size_t back = 1; back <= 4 && back <= text.size(); ++back) {
+    auto b = static_cast<unsigned char>(text[text.size() - back]);
+    if ((b & 0xC0) == 0x80) continue;
+    std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    return length > back ? length - back : 0;
+  }
+  return 0;
+}

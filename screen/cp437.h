@@ -2,6 +2,7 @@
 // 256 codes is shown on a terminal and which typed characters it holds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,3 +21,6 @@ std::uint8_t UnicodeToCp437(char32_t c);
 // UTF-8 text in code page 437; a character it has no code for, or a broken
 // sequence, becomes '?' and makes the answer false.
 bool Utf8ToCp437(std::string_view utf8, std::string& cp437);
+// How many bytes the last UTF-8 character of text lacks, when text ends
+// inside one (0 to 3).
+std::size_t Utf8Missing(std::string_view text);

@@ -1,9 +1,11 @@
 // The real terminal and the process around TumblixCommand.
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,7 +30,10 @@ int main(int argc, char** argv) {
       args, out, err,
       [&](bool mouse) -> Terminal* {
         if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
-        return tty.emplace(STDIN_FILENO, STDOUT_FILENO, mouse).Open() ? &*tty : nullptr;
+        if (tty.emplace(STDIN_FILENO, STDOUT_FILENO, mouse).Open()) return &*tty;
+        // A terminal, but what it needs could not be had (a file limit reached).
+        err += FillIn(Translated("tumblix: cannot set up the terminal: %s\n"), {std::strerror(errno)});
+        return nullptr;
       },
       language);
   // A translation's accented letters, where the locale takes no UTF-8, lose
@@ -38,7 +43,8 @@ int main(int argc, char** argv) {
     err = Utf8ToAscii(err);
   }
   std::fputs(err.c_str(), stderr);
-  // --help and --version into a full disk or a closed pipe say so.
+  // --help and --version into a full disk say so with exit code 1; into a
+  // closed pipe the program ends by SIGPIPE (141), as other programs do.
   if (!out.empty() && (std::fputs(out.c_str(), stdout) < 0 || std::fflush(stdout) != 0)) return 1;
   // Ended by a signal: the terminal is restored; now end as that signal does.
   if (int signal = TtyTerminal::EndSignal()) {

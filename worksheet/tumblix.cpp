@@ -29,9 +29,10 @@ int TumblixCommand(std::span<const std::string_view> args, std::string& out, std
     case CommandAction::Refuse: err += line.Error + '\n'; return 2;
     case CommandAction::Run: break;
   }
+  const std::size_t said = err.size();
   Terminal* terminal = openTerminal(line.Mouse);
   if (terminal == nullptr) {
-    err.append(Translated("tumblix: standard input and output must be a terminal\n"));
+    if (err.size() == said) err.append(Translated("tumblix: standard input and output must be a terminal\n"));
     return 1;
   }
   return RunProgram([&] { TumblixMain(*terminal, line.Lesson); });

@@ -254,4 +254,17 @@ TEST(CommandLine, NoTerminalIsOneLineAndExitCodeOne) {
   EXPECT_EQ(err, "tumblix: standard input and output must be a terminal\n");
 }
 
+// A terminal that cannot be set up says why in its own line, in place of
+// the one about what is no terminal.
+TEST(CommandLine, ATerminalThatCannotBeSetUpSaysWhy) {
+  std::string out;
+  std::string err;
+  EXPECT_EQ(TumblixCommand({}, out, err, [&](bool) {
+              err += "tumblix: cannot set up the terminal: Too many open files\n";
+              return static_cast<Terminal*>(nullptr);
+            }),
+            1);
+  EXPECT_EQ(err, "tumblix: cannot set up the terminal: Too many open files\n");
+}
+
 }  // namespace
