@@ -3,6 +3,7 @@
 #include "editor/editor.h"
 #include "editor/prompts.h"
 #include "runtime/program.h"
+#include "runtime/scoped.h"
 #include "screen/screen.h"
 #include "screen/texts.h"
 #include "textfmt/textfmt.h"
@@ -63,6 +64,8 @@ void SetPause() {
   WriteChars(ScreenText(ProductBanner), QuestionRow - 1, 1);
   bool escaped = false;
   Sheet.EquationC.Clear();
+  // The line only waits for Enter or Esc: a click there moves nothing.
+  ScopedValue clicks(Editor.EditTakesClicks, false);
   EditLine(ScreenText("Demo version of TUMBLIX stops. To rerun, type tumblix at the shell prompt."), QuestionRow, 1, 79,
            NormalAttr, NormalAttr, NormalAttr, escaped, Sheet.EquationC);
   ClearScreen();
