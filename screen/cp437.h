@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The character each code shows on the PC screen; every code has one, so no
@@ -16,3 +17,6 @@ std::string_view Cp437Utf8(std::uint8_t c);
 char Cp437Ascii(std::uint8_t c);
 // The code of a typed character above ASCII; 0 where code page 437 has none.
 std::uint8_t UnicodeToCp437(char32_t c);
+// UTF-8 text in code page 437; a character it has no code for, or a broken
+// sequence, becomes '?' and makes the answer false.
+bool Utf8ToCp437(std::string_view utf8, std::string& cp437);

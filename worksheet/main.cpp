@@ -2,12 +2,15 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "lang/lang.h"
+#include "screen/texts.h"
 #include "screen/tty.h"
 #include "worksheet/tumblix.h"
 
@@ -18,10 +21,22 @@ int main(int argc, char** argv) {
   // Made only for a command line that passed: a refused one leaves the
   // terminal untouched.
   std::optional<TtyTerminal> tty;
-  int code = TumblixCommand(args, out, err, [&](bool mouse) -> Terminal* {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
-    return tty.emplace(STDIN_FILENO, STDOUT_FILENO, mouse).Open() ? &*tty : nullptr;
-  });
+  // Only the terminal's program reads the language from the environment.
+  std::string_view language =
+      EnvironmentLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"), std::getenv("LANGUAGE"));
+  int code = TumblixCommand(
+      args, out, err,
+      [&](bool mouse) -> Terminal* {
+        if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
+        return tty.emplace(STDIN_FILENO, STDOUT_FILENO, mouse).Open() ? &*tty : nullptr;
+      },
+      language);
+  // A translation's accented letters, where the locale takes no UTF-8, lose
+  // their accents as the screen's do.
+  if (!Utf8Locale()) {
+    out = Utf8ToAscii(out);
+    err = Utf8ToAscii(err);
+  }
   std::fputs(err.c_str(), stderr);
   // --help and --version into a full disk or a closed pipe say so.
   if (!out.empty() && (std::fputs(out.c_str(), stdout) < 0 || std::fflush(stdout) != 0)) return 1;
