@@ -270,7 +270,7 @@ std::optional<InputEvent> KeyDecoder::Next(std::int64_t nowMs) {
       cut_at_ = last_feed_;
       if (pending_.find_first_not_of('\x1b') == std::string::npos) {
         pending_.erase(0, 1);
-        cut_ = "\x1b";
+        cut_.assign(1, CharEsc);
         return KeyEsc;
       }
       if (pending_.starts_with("\x1b[<")) cut_ = pending_;
