@@ -157,13 +157,6 @@ bool IsConsole(int fd) {
   return ioctl(fd, KDGKBTYPE, &type) == 0;
 }
 
-bool Utf8Locale() {
-  std::string previous = std::setlocale(LC_CTYPE, nullptr);
-  bool utf8 = std::setlocale(LC_CTYPE, "") != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  std::setlocale(LC_CTYPE, previous.c_str());
-  return utf8;
-}
-
 // From the environment alone, as no terminal description is read: NO_COLOR
 // (no-color.org) or a terminal known to have no colours gives none;
 // COLORTERM announces 24-bit colour, a TERM of "...256color" the xterm
@@ -225,6 +218,13 @@ std::int64_t EscTimeout() {
 }
 
 }  // namespace
+
+bool Utf8Locale() {
+  std::string previous = std::setlocale(LC_CTYPE, nullptr);
+  bool utf8 = std::setlocale(LC_CTYPE, "") != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  std::setlocale(LC_CTYPE, previous.c_str());
+  return utf8;
+}
 
 TtyTerminal::TtyTerminal(int in, int out, bool mouse) : TtyTerminal(in, out, mouse, IsConsole(in)) {}
 

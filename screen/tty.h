@@ -23,6 +23,9 @@
 
 #include "screen/core.h"
 
+// Whether the environment's locale writes UTF-8; the program's own stays as it is.
+bool Utf8Locale();
+
 class TtyTerminal : public TerminalCore {
  public:
   // With mouse, on a terminal that can report clicks, it asks for them.

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -10,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lang/lang.h"
+#include "screen/texts.h"
 #include "screen/tty.h"
 #include "worksheet/tumblix.h"
 
@@ -20,13 +23,25 @@ int main(int argc, char** argv) {
   // Made only for a command line that passed: a refused one leaves the
   // terminal untouched.
   std::optional<TtyTerminal> tty;
-  int code = TumblixCommand(args, out, err, [&](bool mouse) -> Terminal* {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
-    if (tty.emplace(STDIN_FILENO, STDOUT_FILENO, mouse).Open()) return &*tty;
-    // A terminal, but what it needs could not be had (a file limit reached).
-    err += std::string("tumblix: cannot set up the terminal: ") + std::strerror(errno) + "\n";
-    return nullptr;
-  });
+  // Only the terminal's program reads the language from the environment.
+  std::string_view language =
+      EnvironmentLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"), std::getenv("LANGUAGE"));
+  int code = TumblixCommand(
+      args, out, err,
+      [&](bool mouse) -> Terminal* {
+        if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
+        if (tty.emplace(STDIN_FILENO, STDOUT_FILENO, mouse).Open()) return &*tty;
+        // A terminal, but what it needs could not be had (a file limit reached).
+        err += FillIn(Translated("tumblix: cannot set up the terminal: %s\n"), {std::strerror(errno)});
+        return nullptr;
+      },
+      language);
+  // A translation's accented letters, where the locale takes no UTF-8, lose
+  // their accents as the screen's do.
+  if (!Utf8Locale()) {
+    out = Utf8ToAscii(out);
+    err = Utf8ToAscii(err);
+  }
   std::fputs(err.c_str(), stderr);
   // --help and --version into a full disk say so with exit code 1; into a
   // closed pipe the program ends by SIGPIPE (141), as other programs do.
