@@ -52,7 +52,8 @@ class TerminalCore : public Terminal {
   // once output has ended for good (the next Service then ends the run).
   virtual bool Write(std::string_view bytes) = 0;
   // Waits at most timeoutMs (-1: without limit, 0: not at all) for input
-  // bytes, a resize or anything else Service acts on; the bytes read, if any.
+  // bytes, a resize or anything else Service acts on; the bytes read, if any
+  // (input that is gone for good ends the run by Halt).
   virtual std::string Wait(int timeoutMs) = 0;
   virtual WindowSize Size() = 0;
   // Acts on what came from outside (may end the run by Halt, may stop it
@@ -67,18 +68,19 @@ class TerminalCore : public Terminal {
   virtual void Leave(bool breakEnded) = 0;
 
   // For the ends: the leave sequence of the window as it is, the sequence
-  // that turns click reports on, the window taken anew, the render options.
+  // that turns click reports on (empty without clicks), the render options.
   std::string LeaveSequence();
   std::string_view MouseOn() const;
-  void Redraw();
   // A run begins (every end calls it first): output is open and the window's
   // size is read.
   void Begin();
   const RenderOptions& Options() const { return options_; }
   bool Mouse() const { return mouse_; }
-  std::int64_t Now() const { return clock_(); }
 
  private:
+  std::int64_t Now() const { return clock_(); }
+  // The window taken anew: its size read, everything drawn again.
+  void Redraw();
   // A window of known size that cannot show the screen.
   bool TooSmall() const { return rows_ > 0 && (rows_ < MinWindowRows || columns_ < ScreenWidth); }
   void ReadSize();

@@ -114,6 +114,7 @@ const std::vector<std::string_view> Unplaced = {
     "is not a whole number from 0 to 9999",
     "is not one of %s",
     "tumblix: standard input and output must be a terminal\n",
+    "tumblix: cannot set up the terminal: %s\n",
 };
 
 // The screen's characters of a translation; a fault where it has one the screen lacks.

@@ -106,7 +106,7 @@ TEST_F(TtyTest, TakesALoneEscAfterTheTimeout) {
   tty.Finish(screen, false);
 }
 
-// An Esc, then the rest of a sequence 60 ms later, as a slow link delivers
+// An Esc, then the rest of a sequence 150 ms later, as a slow link delivers
 // it: with the default timeout the Esc is taken and its late rest dropped;
 // an ESCDELAY longer than the gap keeps the sequence whole, and one that
 // cannot be read leaves the default.
@@ -114,8 +114,8 @@ TEST_F(TtyTest, SpacedOutSequencesFollowTheEscDelay) {
   struct Case {
     const char* delay;
     bool whole;
-  } cases[] = {{nullptr, false}, {"100", true}, {"10000", true}, {"0", false}, {"", false},
-               {"-100", false}, {"100ms", false}, {"10001", false}, {"99999999999999999999", false}};
+  } cases[] = {{nullptr, false}, {"500", true}, {"10000", true}, {"0", false}, {"", false},
+               {"-500", false}, {"500ms", false}, {"10001", false}, {"99999999999999999999", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.delay ? c.delay : "unset");
     ScopedEnv delay("ESCDELAY", c.delay);
@@ -124,7 +124,7 @@ TEST_F(TtyTest, SpacedOutSequencesFollowTheEscDelay) {
       ASSERT_TRUE(tty.Open());
       Type("\x1b");
       std::thread late([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
         Type(rest);
         Type("7");
       });
