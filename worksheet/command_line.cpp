@@ -169,14 +169,17 @@ std::string Quoted(std::string_view text) {
 CommandLine ReadCommandLine(std::span<const std::string_view> args, std::string_view environmentLanguage) {
   CommandLine line;
   line.Language = environmentLanguage;
-  // The first thing wrong, as English text with %s for its values: it is said
-  // in the language the whole line names. --help and --version go before it.
+  // The first thing wrong, as English text with %s for its values, and what
+  // is wrong with an option's value: it is said in the language the whole
+  // line names. --help and --version go before it.
   std::string_view error;
   std::vector<std::string> values;
-  auto refuse = [&](std::string_view what, std::initializer_list<std::string> with) {
+  std::string_view valueFault;
+  auto refuse = [&](std::string_view what, std::initializer_list<std::string> with, std::string_view fault = {}) {
     if (!error.empty()) return;
     error = what;
     values.assign(with);
+    valueFault = fault;
   };
   std::array<bool, std::size(Options)> given{};
   bool optionsEnded = false;
@@ -233,13 +236,12 @@ CommandLine ReadCommandLine(std::span<const std::string_view> args, std::string_
       continue;
     }
     if (std::string_view wrong = row->Take(value, line); !wrong.empty())
-      refuse("option %s: %s %s", {name, Quoted(value), std::string(wrong)});
+      refuse("option %s: %s %s", {name, Quoted(value)}, wrong);
   }
   if (line.Action == CommandAction::Run && !error.empty()) {
     line.Action = CommandAction::Refuse;
     const Catalogue* catalogue = FindCatalogue(line.Language);
-    // The value's own fault (the last value) is a text of its own.
-    if (values.size() == 3) values[2] = FillIn(Translated(catalogue, values[2]), {LanguageList()});
+    if (!valueFault.empty()) values.push_back(FillIn(Translated(catalogue, valueFault), {LanguageList()}));
     std::vector<std::string_view> filled(values.begin(), values.end());
     std::string what = FillIn(Translated(catalogue, error), filled);
     line.Error = FillIn(Translated(catalogue, "tumblix: %s (see tumblix --help)"), {what});

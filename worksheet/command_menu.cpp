@@ -41,8 +41,8 @@ void SetDelay() {
     ClearQuestionRow();
     Sheet.DelayAfterCell = true;
     bool escaped = false;
-    EditInteger(ScreenText("Enter the delay amount(max=9999):"), QuestionRow, 1, DelayWidth, NormalAttr, NormalAttr, 0, 9999, escaped,
-                Sheet.DelayAmount);
+    EditInteger(ScreenText("Enter the delay amount(max=9999):"), QuestionRow, 1, DelayWidth, NormalAttr, NormalAttr, 0,
+                9999, escaped, Sheet.DelayAmount);
     ClearQuestionRow();
   } else {
     Sheet.DelayAfterCell = false;

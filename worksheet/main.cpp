@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
   // terminal untouched.
   std::optional<TtyTerminal> tty;
   // Only the terminal's program reads the language from the environment.
-  std::string_view language =
-      EnvironmentLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"), std::getenv("LANGUAGE"));
+  std::string_view language = EnvironmentLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                                  std::getenv("LANG"), std::getenv("LANGUAGE"));
   int code = TumblixCommand(
       args, out, err,
       [&](bool mouse) -> Terminal* {

@@ -130,7 +130,8 @@ TEST(Screens, EveryScreenInEachLanguageAsKept) {
   } languages[] = {{"de", 'j'}, {"fr", 'o'}, {"es", 's'}};
   for (const auto& language : languages) {
     SCOPED_TRACE(std::string(language.code));
-    std::map<std::string, Rows> kept = ReadScreens(std::string(SCREENS_DIR) + "/" + std::string(language.code) + ".txt");
+    std::map<std::string, Rows> kept =
+        ReadScreens(std::string(SCREENS_DIR) + "/" + std::string(language.code) + ".txt");
     std::size_t compared = 0;
     for (const Step& step : Steps(language.yes)) {
       SCOPED_TRACE(step.Name);

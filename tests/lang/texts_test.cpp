@@ -16,7 +16,8 @@ TEST(Texts, Utf8ToTheScreenAndToAscii) {
     std::string cp437, ascii;
   } cases[] = {
       {"Grüße, Ça, Ñandú", true, "Gr\x81\xE1" "e, \x80" "a, \xA5" "and\xA3", "Gruse, Ca, Nandu"},
-      {"¿Qué? ¡Sí! «Oui» Échap", true, "\xA8Qu\x82? \xADS\xA1! \xAEOui\xAF \x90" "chap", "?Que? !Si! <Oui> Echap"},
+      {"¿Qué? ¡Sí! «Oui» Échap", true, "\xA8Qu\x82? \xADS\xA1! \xAEOui\xAF \x90" "chap",
+       "?Que? !Si! <Oui> Echap"},
       {"line\nnext", true, "line\nnext", "line\nnext"},  // a newline stays one
       {"\xE2\x80\x9E" "Zahl\xE2\x80\x9C", false, "?Zahl?", "?Zahl?"},  // typographic quotes
       {"\xC3(\xFF", false, "?(?", "?(?"},                                 // broken sequences
