@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -143,11 +142,6 @@ int OpenForWriting(int fd) {
   return ours;
 }
 
-std::int64_t NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 bool IsConsole(int fd) {
   char type = 0;
   return ioctl(fd, KDGKBTYPE, &type) == 0;
@@ -209,26 +203,15 @@ bool MouseWanted(bool asked, bool console) {
   return asked && !console && ReportsClicks(TermName());
 }
 
-// Click reports (mode 1000) in the decimal form (1006); off again in the
-// reverse order.
-constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
-constexpr char kMouseModesOff[] = "\x1b[?1006l\x1b[?1000l";
-
-// The cursor goes to column 1 below the screen; in a window of 25 rows the
-// terminal keeps it on row 25, as a cursor move never scrolls.
-constexpr int kLeaveRow = ScreenHeight + 1;
-
-// The renderer's leave sequence, and the click reports off where they were
-// asked for.
-std::string LeaveWith(Renderer& renderer, int row, bool mouse) {
-  return renderer.Leave(row) + (mouse ? kMouseModesOff : "");
-}
-
 }  // namespace
 
-TtyTerminal::TtyTerminal(int in, int out, bool mouse)
-    : in_(in), out_(out), console_(IsConsole(in)), mouse_(MouseWanted(mouse, console_)),
-      options_(DetectOptions(console_)), renderer_(options_), decoder_(options_.Utf8, mouse_) {}
+TtyTerminal::TtyTerminal(int in, int out, bool mouse) : TtyTerminal(in, out, mouse, IsConsole(in)) {}
+
+// Clicks are reported while the terminal is ours; then the leave sequence of
+// every end, stop and fault turns the reports off, whether or not they are
+// on at the time.
+TtyTerminal::TtyTerminal(int in, int out, bool mouse, bool console)
+    : TerminalCore(DetectOptions(console), MouseWanted(mouse, console)), in_(in), out_(out), console_(console) {}
 
 TtyTerminal::~TtyTerminal() {
   if (open_) {
@@ -240,10 +223,6 @@ TtyTerminal::~TtyTerminal() {
 
 int TtyTerminal::EndSignal() { return signals.EndSignal; }
 
-std::string TtyTerminal::LeaveSequence() {
-  return LeaveWith(renderer_, TooSmall() ? renderer_.NoticeRows() + 1 : kLeaveRow, mouse_);
-}
-
 bool TtyTerminal::Open() {
   if (open_ || tcgetattr(in_, &saved_) != 0) return false;
   // No handler of ours is in force yet.
@@ -254,7 +233,7 @@ bool TtyTerminal::Open() {
     if (write_fd_ < 0) write_fd_ = out_;
   }
   output_ = Output::Open;
-  ReadSize();
+  Begin();
   signals.Fault.In = in_;
   signals.Fault.Out = write_fd_;
   signals.Fault.Saved = saved_;
@@ -279,7 +258,7 @@ void TtyTerminal::EnterRaw() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   SetAttributes(raw);
-  if (mouse_) Write(kMouseOn);
+  Write(MouseOn());
 }
 
 // After what was written has gone out; at once when a signal cuts that wait.
@@ -308,35 +287,24 @@ void TtyTerminal::Close() {
   open_ = false;
 }
 
-void TtyTerminal::ReadSize() {
+// The size, and what a fault or a stalled end will write for it.
+WindowSize TtyTerminal::Size() {
   winsize size{};
-  if (ioctl(out_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    rows_ = size.ws_row;
-    columns_ = size.ws_col;
-  } else {
-    rows_ = columns_ = 0;
-  }
-  renderer_.SetWindowRows(rows_);
-  FixLeave();
+  WindowSize window;
+  if (ioctl(out_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) window = {size.ws_row, size.ws_col};
+  FixLeave(window.Rows);
+  return window;
 }
 
 // What a fault or a stalled end writes: the leave sequence of a normal end
 // below the screen, for the window as it is now.
-void TtyTerminal::FixLeave() {
-  Renderer renderer(options_);
-  renderer.SetWindowRows(rows_);
-  std::string leave = LeaveWith(renderer, kLeaveRow, mouse_);
+void TtyTerminal::FixLeave(int rows) {
+  std::string leave = LeaveFor(Options(), rows, Mouse());
   FaultRestore& fault = signals.Fault;
   const int next = 1 - fault.Current;
   fault.LeaveLength[next] = std::min(leave.size(), sizeof fault.Leave[next]);
   std::memcpy(fault.Leave[next], leave.data(), fault.LeaveLength[next]);
   fault.Current = next;
-}
-
-void TtyTerminal::Redraw() {
-  ReadSize();
-  notice_shown_ = false;
-  renderer_.Invalidate();
 }
 
 void TtyTerminal::DrainWakePipe() {
@@ -345,7 +313,7 @@ void TtyTerminal::DrainWakePipe() {
   }
 }
 
-void TtyTerminal::Service() {
+bool TtyTerminal::Service() {
   DrainWakePipe();
   if (signals.EndSignal != 0) Halt(128 + signals.EndSignal);
   if (output_ == Output::HungUp) Halt(1);
@@ -353,18 +321,16 @@ void TtyTerminal::Service() {
     signals.Stopped = 0;
     Suspend();
   }
-  if (signals.Continued) {
-    signals.Continued = 0;
-    EnterRaw();
-    Redraw();
-  }
-  TakeResize();
+  if (!signals.Continued) return false;
+  signals.Continued = 0;
+  EnterRaw();
+  return true;
 }
 
-void TtyTerminal::TakeResize() {
-  if (!signals.Resized) return;
+bool TtyTerminal::TakeResize() {
+  if (!signals.Resized) return false;
   signals.Resized = 0;
-  Redraw();
+  return true;
 }
 
 // The terminal as the shell wants it while the program is stopped.
@@ -380,22 +346,6 @@ void TtyTerminal::Suspend() {
   tcgetattr(in_, &saved_);  // the shell may have changed its settings meanwhile
   signals.Fault.Saved = saved_;
   signals.Continued = 1;
-}
-
-void TtyTerminal::Show(const ScreenBuffer& screen) {
-  if (!TooSmall()) {
-    // A frame cut short leaves the terminal showing what no one knows.
-    if (!Write(renderer_.Frame(screen))) renderer_.Invalidate();
-    screen_shown_ = true;
-  } else if (!notice_shown_) {
-    notice_shown_ = Write(renderer_.Notice(rows_, columns_, !screen_shown_));
-  }
-}
-
-// Shows the screen; when output has ended, so does the program.
-void TtyTerminal::Present(const ScreenBuffer& screen) {
-  Show(screen);
-  if (output_ != Output::Open) Service();
 }
 
 // Every byte goes, at whatever pace the terminal takes them: a full terminal
@@ -426,85 +376,14 @@ void TtyTerminal::AwaitWritable() {
   if (poll(fds, 2, -1) > 0 && fds[1].revents != 0) DrainWakePipe();
 }
 
-void TtyTerminal::Collect() {
-  while (auto event = decoder_.Next(NowMs())) {
-    // A report names a place in the window, which shows the screen from its
-    // top left, one row down in a window a row short; beyond the screen it
-    // points at nothing.
-    if (auto& mouse = event->Mouse) {
-      mouse->Row += RowOffset();
-      if (mouse->Row > ScreenHeight || mouse->Column > ScreenWidth) continue;
-    }
-    typed_.push_back(*event);
-  }
-}
-
-void TtyTerminal::ReadBytes() {
+std::string TtyTerminal::Wait(int timeoutMs) {
+  pollfd fds[2] = {{in_, POLLIN, 0}, {signals.WakePipe[0], POLLIN, 0}};
+  if (poll(fds, 2, timeoutMs) <= 0 || fds[0].revents == 0) return {};
   char bytes[256];
   ssize_t n = read(in_, bytes, sizeof bytes);
-  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return {};
   if (n <= 0) Halt(1);  // end of input: the terminal hung up
-  // Whatever timed out before these bytes came is complete without them.
-  Collect();
-  decoder_.Feed({bytes, static_cast<std::size_t>(n)}, NowMs());
-  Collect();
-}
-
-void TtyTerminal::Wait(int timeoutMs) {
-  pollfd fds[2] = {{in_, POLLIN, 0}, {signals.WakePipe[0], POLLIN, 0}};
-  if (poll(fds, 2, timeoutMs) > 0 && fds[0].revents != 0) ReadBytes();
-}
-
-InputEvent TtyTerminal::ReadInput(const ScreenBuffer& screen) {
-  for (;;) {
-    Service();
-    Present(screen);
-    Collect();
-    while (!typed_.empty()) {
-      InputEvent event = typed_.front();
-      typed_.pop_front();
-      // Keys typed and clicks made while the screen cannot be seen are not
-      // taken, except the key that ends the program; before it was ever
-      // seen, q or Esc leaves it, as nothing is lost yet.
-      if (!TooSmall() || event == KeyBreak) return event;
-      std::uint8_t c = KeyChar(event.Key);
-      if (!event.Mouse && !screen_shown_ && (c == 'q' || c == 'Q' || event == KeyEsc)) Halt(0);
-    }
-    auto deadline = decoder_.Deadline();
-    Wait(deadline ? static_cast<int>(std::max<std::int64_t>(0, *deadline - NowMs())) : -1);
-  }
-}
-
-bool TtyTerminal::TakeBreak() {
-  Service();
-  pollfd fd{in_, POLLIN, 0};
-  if (poll(&fd, 1, 0) > 0) ReadBytes();
-  Collect();
-  for (auto key = typed_.begin(); key != typed_.end(); ++key)
-    if (*key == KeyBreak) {
-      typed_.erase(key);
-      return true;
-    }
-  return false;
-}
-
-void TtyTerminal::Delay(const ScreenBuffer& screen, unsigned milliseconds, bool breakEnds) {
-  Service();
-  Present(screen);
-  std::int64_t end = NowMs() + milliseconds;
-  for (std::int64_t left; (left = end - NowMs()) > 0;) {
-    Wait(static_cast<int>(left));  // keys typed meanwhile are kept for later
-    Service();
-    Present(screen);
-    Collect();
-    if (breakEnds && std::find(typed_.begin(), typed_.end(), KeyBreak) != typed_.end()) return;
-  }
-}
-
-void TtyTerminal::Bell(const ScreenBuffer& screen) {
-  Service();
-  Present(screen);
-  Write("\a");
+  return {bytes, static_cast<std::size_t>(n)};
 }
 
 std::uint8_t TtyTerminal::LockFlags() {
@@ -514,10 +393,7 @@ std::uint8_t TtyTerminal::LockFlags() {
   return static_cast<std::uint8_t>((flags & 0x07) << 4);
 }
 
-void TtyTerminal::Finish(const ScreenBuffer& screen, bool breakEnded) {
-  if (!open_) return;
-  TakeResize();
-  Show(screen);
+void TtyTerminal::Leave(bool breakEnded) {
   Write(LeaveSequence());
   Close();
   if (breakEnded) Write("^C\r\n");

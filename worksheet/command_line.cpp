@@ -241,7 +241,8 @@ std::string UsageText() {
     text.append("  ").append(names).append(row.Help).append("\n");
   }
   return text +
-         "\nIn the worksheet, / or F1 opens the menu; Ctrl-C stops at once (exit code 255).\n"
+         "\nIn the worksheet, / or F1 opens the menu; its Stop, / then S, ends the program\n"
+         "(exit code 0). Ctrl-C stops it at once (exit code 255).\n"
          "A window of 80 x 24 shows 24 of the 25 rows. Started in a smaller one, the\n"
          "program shows the size it needs; q or Esc there quits (exit code 0).\n"
          "The manual page: man 6 tumblix.\n";

@@ -124,7 +124,10 @@ bool CarryOut(std::int32_t code) {
 void BuildCommandMenu(Menu*& menu) {
   menu = CreateMenu(MenuKeySet{}, nullptr);
   AddPane(42, 2, MenuHelpRow, 0, MenuFrame, MenuColours, "");
-  AddEntry("Compute", 1, 1, ComputeCommand, "Tumblix demo does calculations and then exits.");
+  // With --again, Compute no longer ends the run: its help line says what it does then.
+  AddEntry("Compute", 1, 1, ComputeCommand,
+           Sheet.ComputeAgain ? "Tumblix does the calculations, then waits for a key."
+                              : "Tumblix demo does calculations and then exits.");
   AddEntry("Clear", 2, 1, NoCommand, "Clear all or part of Tumblix Spreadsheet.");
   AddPane(46, 6, MenuHelpRow, 0, MenuFrame, MenuColours, "");
   AddEntry("Clear A", 1, 2, ClearACommand, "Clear entries in column A to zero.");

@@ -45,6 +45,8 @@ TEST(Again, TwoComputesInOneRunWithColumnAChangedBetween) {
   EXPECT_FALSE(term.RanOutOfKeys);
   // A key read each: /, c, the wait, 5, Enter, Down, /, c, the wait, /, s.
   ASSERT_EQ(term.Frames.size(), 11u);
+  // Compute's help line says what it does here (without --again it says the run ends).
+  EXPECT_EQ(RowText(term.Frames[1], 1), Padded("Tumblix does the calculations, then waits for a key."));
 
   const ScreenBuffer& first = term.Frames[2];
   ExpectWaiting(first, GoOn);
