@@ -9,9 +9,9 @@ EM_JS(void, tumblix_write, (const char* bytes, int length), {
   Module.page.write(HEAPU8.slice(bytes, bytes + length));
 });
 EM_JS(void, tumblix_wait, (int timeoutMs), {
-  if (Module.page.pending() || timeoutMs == 0) return;
   Asyncify.handleSleep(function(wakeUp) { Module.page.wait(timeoutMs, wakeUp); });
 });
+EM_JS(int, tumblix_pending, (), { return Module.page.pending(); });
 EM_JS(int, tumblix_read, (char* buffer, int capacity), {
   const bytes = Module.page.read(capacity);
   HEAPU8.set(bytes, buffer);
@@ -43,7 +43,9 @@ bool WebTerminal::Write(std::string_view bytes) {
 }
 
 std::string WebTerminal::Wait(int timeoutMs) {
-  tumblix_wait(timeoutMs);
+  // The wait itself must not decide whether to suspend: when the program
+  // resumes, it runs again, and input has come by then.
+  if (timeoutMs != 0 && !tumblix_pending()) tumblix_wait(timeoutMs);
   std::string bytes;
   char buffer[256];
   for (int n; (n = tumblix_read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);

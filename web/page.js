@@ -197,10 +197,13 @@
     });
   }
 
-  let released = false;  // the key that ended the run is up again
+  // Enter starts again once every key held at the end (the one that ended
+  // the run among them) is up.
+  const held = new Set();
+  let released = false;
   function ended(code) {
     running = false;
-    released = false;
+    released = held.size === 0;
     terminal.options.disableStdin = true;
     const lines = [];
     if (wrote) {
@@ -223,12 +226,20 @@
   }
 
   again.addEventListener('click', () => { if (!running && module) run(); });
-  document.addEventListener('keyup', () => { released = true; });
+  // In the capture phase: xterm.js stops the keys it takes.
+  document.addEventListener('keyup', (event) => {
+    held.delete(event.code);
+    released = released || held.size === 0;
+  }, true);
   document.addEventListener('keydown', (event) => {
-    if (running || !released || !wrote || event.key !== 'Enter' || !module) return;
+    const again = !running && released && wrote && event.key === 'Enter' && module;
+    held.add(event.code);
+    if (!again) return;
+    // The Enter that starts the run is not its first key.
     event.preventDefault();
+    event.stopPropagation();
     run();
-  });
+  }, true);
   window.addEventListener('beforeunload', (event) => {
     if (!running) return;
     event.preventDefault();
