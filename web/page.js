@@ -58,10 +58,12 @@
   // The font is scaled so that the grid fills the window above the buttons.
   function fit() {
     const screen = grid.querySelector('.xterm-screen');
-    for (let step = 0; step < 3; ++step) {
+    const whole = document.getElementById('page');
+    for (let step = 0; step < 4; ++step) {
       const rect = screen.getBoundingClientRect();
-      const room = window.innerHeight - keys.offsetHeight - endBox.offsetHeight - 12;
-      const scale = Math.min((window.innerWidth - 12) / rect.width, room / rect.height);
+      // Everything but the grid's cells: its border, the end's lines, the buttons.
+      const room = window.innerHeight - (whole.scrollHeight - rect.height) - 4;
+      const scale = Math.min((window.innerWidth - 16) / rect.width, room / rect.height);
       const size = Math.max(4, Math.floor(terminal.options.fontSize * scale * 4) / 4);
       if (!isFinite(size) || Math.abs(size - terminal.options.fontSize) < 0.25) break;
       terminal.options.fontSize = size;
