@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "textfmt/textfmt.h"
 
@@ -37,6 +39,33 @@ std::size_t SkipBlanks(const ShortString& text, std::size_t pos) {
   return pos;
 }
 
+// The library's floating-point to_chars and from_chars where it has them;
+// where not (the C++ library of the WebAssembly build), the C library's
+// printf and strtod, which round correctly as well and so give the same text
+// and the same values. The text read has no decimal point, so no locale can
+// change it.
+#if defined(__cpp_lib_to_chars) && !defined(TUMBLIX_CHARS_FALLBACK)
+char* ScientificText(char* first, char* last, double value, int precision) {
+  return std::to_chars(first, last, value, std::chars_format::scientific, precision).ptr;
+}
+
+double DecimalValue(const char* first, const char* last) {
+  double value = 0.0;
+  std::from_chars(first, last, value);
+  return value;
+}
+#else
+char* ScientificText(char* first, char* last, double value, int precision) {
+  const int length = std::snprintf(first, last - first + 1, "%.*e", precision, value);
+  return first + std::clamp(length, 0, static_cast<int>(last - first));
+}
+
+double DecimalValue(const char* first, const char* last) {
+  const std::string text(first, last);
+  return std::strtod(text.c_str(), nullptr);
+}
+#endif
+
 }  // namespace
 
 ShortString RealToText(Number value, int width, int decimals) {
@@ -49,8 +78,7 @@ ShortString RealToText(Number value, int width, int decimals) {
   // The 12 leading digits, correctly rounded, and the count of them that lie
   // left of the point.
   char expanded[32];
-  char* end = std::to_chars(expanded, expanded + sizeof expanded - 1, magnitude,
-                            std::chars_format::scientific, ExpandedDigits - 1).ptr;
+  char* end = ScientificText(expanded, expanded + sizeof expanded - 1, magnitude, ExpandedDigits - 1);
   *end = '\0';
   char leading[ExpandedDigits];
   leading[0] = expanded[0];
@@ -165,8 +193,7 @@ Number TextToReal(const ShortString& text, int& errorPos) {
   if (order < -40) return 0.0;
   digits[count] = 'e';
   char* end = std::to_chars(digits + count + 1, digits + sizeof digits, scale).ptr;
-  double value = 0.0;
-  std::from_chars(digits, end, value);
+  const double value = DecimalValue(digits, end);
   if (value > MaxNumber) return fail(tooLarge);
   if (value < MinNumber) return 0.0;
   return negative ? -value : value;

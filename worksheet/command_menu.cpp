@@ -56,6 +56,14 @@ void SetPause() {
   ShowSettingIndicators();
 }
 
+// A page in a browser has no shell prompt; the run there ends with a button
+// that starts it again.
+#ifdef __EMSCRIPTEN__
+constexpr char ClosingText[] = "Demo version of TUMBLIX stops. To rerun, choose Start again below.";
+#else
+constexpr char ClosingText[] = "Demo version of TUMBLIX stops. To rerun, type tumblix at the shell prompt.";
+#endif
+
 // The end of the demonstration: compute once, say goodbye, end the program.
 [[noreturn]] void ComputeAndStop() {
   ComputeAll();
@@ -66,7 +74,7 @@ void SetPause() {
   Sheet.EquationC.Clear();
   // The line only waits for Enter or Esc: a click there moves nothing.
   ScopedValue clicks(Editor.EditTakesClicks, false);
-  EditLine(ScreenText("Demo version of TUMBLIX stops. To rerun, type tumblix at the shell prompt."), QuestionRow, 1, 79,
+  EditLine(ScreenText(ClosingText), QuestionRow, 1, 79,
            NormalAttr, NormalAttr, NormalAttr, escaped, Sheet.EquationC);
   ClearScreen();
   Halt(0);
