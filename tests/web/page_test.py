@@ -370,6 +370,31 @@ def test_ends(page):
     start_again(page, by_enter=True)
 
 
+def test_languages(page):
+    # The link's language: the program's texts and the page's own.
+    page.open("?language=de", ["--mouse", "--language=de"])
+    page.matches("German by the link")
+    check(page.js("return document.documentElement.lang") == "de", "the page is not in German")
+    check(page.driver.find_elements(By.CSS_SELECTOR, '#keys button[aria-label="Pfeil nach links"]'),
+          "no German key buttons")
+    page.press("/", "s")  # Tumblix stoppen
+    page.matches("German Stop", 0)
+    check(page.status() == "Tumblix hat aufgehört (Code 0).", f"the German end says {page.status()!r}")
+    check(page.driver.find_element(By.ID, "again").text == "Nochmal starten", "Start again is not in German")
+    # Without one in the link, the first of the browser's languages that is
+    # one of the program's.
+    script = page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+        "source": "Object.defineProperty(navigator, 'languages', {get: () => ['pt-BR', 'fr-CA', 'de']});"})
+    try:
+        page.open("", ["--mouse", "--language=fr"])
+        page.matches("French by the browser")
+        check(page.js("return document.documentElement.lang") == "fr", "the page is not in French")
+        check(page.driver.find_elements(By.CSS_SELECTOR, '#keys button[aria-label="Flèche gauche"]'),
+              "no French key buttons")
+    finally:
+        page.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
+
+
 def test_single_file(page):
     page.open(url="file://" + os.path.join(BUILD, "tumblix.html"))
     page.matches("the single file")
@@ -386,7 +411,7 @@ def chromium():
     options.binary_location = binary
     profile = tempfile.mkdtemp(prefix="tumblix-chromium-")
     for arg in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-                "--disable-component-update", "--disable-sync", "--window-size=1024,768",
+                "--disable-component-update", "--disable-sync", "--window-size=1024,768", "--lang=en-US",
                 "--user-data-dir=" + profile]:
         options.add_argument(arg)
     if os.geteuid() == 0:
