@@ -197,7 +197,9 @@ def main():
 
         driver.get(base + "index.html")
         time.sleep(1.0)
-        arrows = key_latency(driver, Keys.ARROW_DOWN, RUNS) + key_latency(driver, Keys.ARROW_UP, RUNS)
+        arrows = []  # down and up again, as the highlight stops at the edges
+        for _ in range(RUNS):
+            arrows += key_latency(driver, Keys.ARROW_DOWN, 1) + key_latency(driver, Keys.ARROW_UP, 1)
         before, start = cdp_metrics(driver), time.time()
         work = driver.execute_script("return window.bench.work")
         keys = 4 * RUNS
