@@ -6,10 +6,10 @@
 - bytes written to a real pseudo-terminal of 80 x 25 for the start screen, a
   move, opening and closing the menu, Clear All, one computed cell and the
   closing screen, beside an ncurses program drawing the same screens
-  (bench/curses_screens.c, built where Debian's libncurses-dev is), in each
-  colour mode: TERM=xterm, xterm-256color, COLORTERM=truecolor (ncurses
-  leaves COLORTERM aside and draws as for xterm-256color), NO_COLOR, and
-  TERM=screen;
+  (bench/curses_screens.c, built with -DTUMBLIX_BENCH=ON where Debian's
+  libncurses-dev is), in each colour mode: TERM=xterm, xterm-256color,
+  COLORTERM=truecolor (ncurses leaves COLORTERM aside and draws as for
+  xterm-256color), NO_COLOR, and TERM=screen;
 - exec to the complete first frame (median of RUNS, 20 by default) beside a
   C program writing the same bytes in one write, a C++ program linked as ours
   doing the same (bench/floor.c, bench/floor.cpp) and the ncurses program;
@@ -193,7 +193,8 @@ def main():
             subprocess.run([dump] + (["--mono"] if mono else []) + JOURNEY, stdout=f, check=True)
     have_curses = os.path.exists(curses)
     if not have_curses:
-        print("ncurses program not built (no libncurses-dev): its columns are skipped")
+        print("ncurses program not built (it needs -DTUMBLIX_BENCH=ON, a C compiler and libncurses-dev): "
+              "its columns are skipped")
 
     keys = [PTY_BYTES.get(k, k.encode()) for k in JOURNEY]
     first = {}

@@ -252,7 +252,8 @@ void EditLine(const ShortString& prompt, int row, int column, int maxLength, Att
     InputEvent event = ReadInput();
     if (event.Mouse) {
       const MouseEvent& mouse = *event.Mouse;
-      if (mouse.Action == MouseAction::Click && mouse.Row == row && mouse.Column >= fieldStart)
+      if (Editor.EditTakesClicks && mouse.Action == MouseAction::Click && mouse.Row == row &&
+          mouse.Column >= fieldStart)
         ClickEdit(edit, mouse.Column - fieldStart);
       continue;
     }

@@ -6,6 +6,7 @@
 #include "editor/editor.h"
 #include "runtime/scoped.h"
 #include "screen/keys.h"
+#include "screen/texts.h"
 #include "textfmt/textfmt.h"
 
 namespace {
@@ -38,8 +39,9 @@ void EditLongInt(const ShortString& prompt, int row, int column, int width, Attr
     }
     // The message is shown only when at least one blank follows it on the row.
     int n = width + static_cast<int>(prompt.Length()) + 1;
-    if (n >= static_cast<int>(std::string_view(InvalidNumberText).size()) + 1) {
-      WriteText(PadRight(InvalidNumberText, n), row, column, fieldAttr);
+    ShortString invalid = ScreenText(InvalidNumberText);
+    if (n >= static_cast<int>(invalid.Length()) + 1) {
+      WriteText(PadRight(invalid, n), row, column, fieldAttr);
       ReadKeyStroke();
     } else {
       Beep();
@@ -93,9 +95,11 @@ void PromptKey(const ShortString& prompt, int row, int column, Attr attr, const 
 
 bool AskYesNo(const ShortString& question, int row, int column, Attr attr, char defaultAnswer) {
   const std::uint8_t d = UpCase(static_cast<std::uint8_t>(defaultAnswer));
+  // A translation's own yes letter answers as Y does.
+  const std::uint8_t yes = YesLetter();
   ShortString q = question;
   CharSet allowed;
-  allowed.set('N').set('Y');
+  allowed.set('N').set('Y').set(yes);
   if (d == 'Y' || d == 'N') {
     q = question + " [" + CharText(d) + "] ";
     allowed.set(CharEnter);  // Enter takes the default
@@ -107,5 +111,5 @@ bool AskYesNo(const ShortString& question, int row, int column, Attr attr, char 
   }
   if (answer == CharEnter) answer = d;
   if (Editor.PromptEcho) WriteText(CharText(answer), row, column + static_cast<int>(q.Length()), attr);
-  return answer == 'Y';
+  return answer == 'Y' || answer == yes;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "runtime/program.h"
 #include "screen/keys.h"
@@ -34,8 +35,9 @@ std::string LeaveFor(const RenderOptions& options, int windowRows, bool mouse) {
   return LeaveWith(renderer, kLeaveRow, mouse);
 }
 
-TerminalCore::TerminalCore(RenderOptions options, bool mouse)
-    : options_(options), mouse_(mouse), renderer_(options_), decoder_(options_.Utf8, mouse_), clock_(SteadyMs) {}
+TerminalCore::TerminalCore(RenderOptions options, bool mouse, std::int64_t escTimeoutMs)
+    : options_(options), mouse_(mouse), renderer_(options_), decoder_(options_.Utf8, mouse_, escTimeoutMs),
+      clock_(SteadyMs) {}
 
 std::string TerminalCore::LeaveSequence() {
   return LeaveWith(renderer_, TooSmall() ? renderer_.NoticeRows() + 1 : kLeaveRow, mouse_);
@@ -99,8 +101,21 @@ void TerminalCore::Collect() {
       mouse->Row += RowOffset();
       if (mouse->Row > ScreenHeight || mouse->Column > ScreenWidth) continue;
     }
-    typed_.push_back(*event);
+    Keep(*event);
   }
+}
+
+// As a PC's full keyboard buffer did: what does not fit is dropped, with one
+// bell each time the dropping starts. A Ctrl-Break finds a place whatever
+// is typed before it, so the way out is never lost.
+void TerminalCore::Keep(const InputEvent& event) {
+  if (typed_.size() < TypeAhead) {
+    dropping_ = false;
+  } else if (!(event == KeyBreak) || std::find(typed_.begin(), typed_.end(), KeyBreak) != typed_.end()) {
+    if (!std::exchange(dropping_, true)) Send("\a");
+    return;
+  }
+  typed_.push_back(event);
 }
 
 void TerminalCore::Take(const std::string& bytes) {

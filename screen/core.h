@@ -39,17 +39,21 @@ class TerminalCore : public Terminal {
   // Screen row r shows on row r - RowOffset() of the window (0 or 1: a
   // window of 24 rows shows rows 2-25 while row 25 is in use).
   int RowOffset() const { return renderer_.RowOffset(); }
+  // Keys and clicks typed ahead wait, up to this many; the rest are dropped
+  // with one bell, but a Ctrl-Break is always kept.
+  static constexpr std::size_t TypeAhead = 256;
   void SetClock(Clock clock) { clock_ = std::move(clock); }
 
  protected:
   // With mouse, the end reports clicks and the leave sequence turns them off.
-  TerminalCore(RenderOptions options, bool mouse);
+  TerminalCore(RenderOptions options, bool mouse, std::int64_t escTimeoutMs = KeyDecoder::EscTimeoutMs);
 
   // The end. Write sends every byte, at whatever pace they are taken; false
   // once output has ended for good (the next Service then ends the run).
   virtual bool Write(std::string_view bytes) = 0;
   // Waits at most timeoutMs (-1: without limit, 0: not at all) for input
-  // bytes, a resize or anything else Service acts on; the bytes read, if any.
+  // bytes, a resize or anything else Service acts on; the bytes read, if any
+  // (input that is gone for good ends the run by Halt).
   virtual std::string Wait(int timeoutMs) = 0;
   virtual WindowSize Size() = 0;
   // Acts on what came from outside (may end the run by Halt, may stop it
@@ -64,18 +68,19 @@ class TerminalCore : public Terminal {
   virtual void Leave(bool breakEnded) = 0;
 
   // For the ends: the leave sequence of the window as it is, the sequence
-  // that turns click reports on, the window taken anew, the render options.
+  // that turns click reports on (empty without clicks), the render options.
   std::string LeaveSequence();
   std::string_view MouseOn() const;
-  void Redraw();
   // A run begins (every end calls it first): output is open and the window's
   // size is read.
   void Begin();
   const RenderOptions& Options() const { return options_; }
   bool Mouse() const { return mouse_; }
-  std::int64_t Now() const { return clock_(); }
 
  private:
+  std::int64_t Now() const { return clock_(); }
+  // The window taken anew: its size read, everything drawn again.
+  void Redraw();
   // A window of known size that cannot show the screen.
   bool TooSmall() const { return rows_ > 0 && (rows_ < MinWindowRows || columns_ < ScreenWidth); }
   void ReadSize();
@@ -85,6 +90,7 @@ class TerminalCore : public Terminal {
   void Send(std::string_view bytes);
   void Take(const std::string& bytes);
   void Collect();
+  void Keep(const InputEvent& event);
   void WaitFor(int timeoutMs) { Take(Wait(timeoutMs)); }
 
   RenderOptions options_;
@@ -93,6 +99,7 @@ class TerminalCore : public Terminal {
   KeyDecoder decoder_;
   Clock clock_;
   std::deque<InputEvent> typed_;  // decoded, not yet read
+  bool dropping_ = false;  // typed_ was full; the bell rang for it
   bool output_ended_ = false;
   int rows_ = 0, columns_ = 0;  // 0: the size is not known
   bool notice_shown_ = false;

@@ -23,11 +23,12 @@ constexpr char16_t kHigh[128] = {
     0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0,
     0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
 
-// Stand-ins in the order of the codes 0-31, then 127-255.
+// Stand-ins in the order of the codes 0-31, then 127-255. Code 225 is both
+// the Greek beta and the German sharp s: it stands in as the s it is in German.
 constexpr std::string_view kAsciiLow = " oo*****ooomfdd*><|!PS_|^v><L-^v";
 constexpr std::string_view kAsciiHigh =
     "^CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--%%!<>###|++++++|+++++"
-    "++++-++++++++=+++++++++++++#####aBGpSsutFTOd8fen=+><||/~o..Vn2# ";
+    "++++-++++++++=+++++++++++++#####asGpSsutFTOd8fen=+><||/~o..Vn2# ";
 static_assert(kAsciiLow.size() == 32 && kAsciiHigh.size() == 129);
 
 struct Utf8Table {
@@ -80,5 +81,39 @@ char Cp437Ascii(std::uint8_t c) {
 std::uint8_t UnicodeToCp437(char32_t c) {
   for (int i = 0; i < 128; ++i)
     if (kHigh[i] == c) return static_cast<std::uint8_t>(0x80 + i);
+  return 0;
+}
+
+bool Utf8ToCp437(std::string_view utf8, std::string& cp437) {
+  bool whole = true;
+  for (std::size_t at = 0; at < utf8.size();) {
+    auto lead = static_cast<std::uint8_t>(utf8[at++]);
+    if (lead < 0x80) {
+      cp437 += static_cast<char>(lead);
+      continue;
+    }
+    int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    char32_t c = lead & (0x3F >> more);
+    for (int i = 0; i < more; ++i) {
+      if (at == utf8.size() || (static_cast<std::uint8_t>(utf8[at]) & 0xC0) != 0x80) {
+        more = -1;
+        break;
+      }
+      c = (c << 6) | (static_cast<std::uint8_t>(utf8[at++]) & 0x3F);
+    }
+    std::uint8_t code = more < 0 ? 0 : UnicodeToCp437(c);
+    whole = whole && code != 0;
+    cp437 += code != 0 ? static_cast<char>(code) : '?';
+  }
+  return whole;
+}
+
+std::size_t Utf8Missing(std::string_view text) {
+  for (std::size_t back = 1; back <= 4 && back <= text.size(); ++back) {
+    auto b = static_cast<unsigned char>(text[text.size() - back]);
+    if ((b & 0xC0) == 0x80) continue;
+    std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    return length > back ? length - back : 0;
+  }
   return 0;
 }

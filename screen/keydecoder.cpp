@@ -1,6 +1,7 @@
 #include "screen/keydecoder.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "screen/cp437.h"
@@ -230,9 +231,24 @@ Match Decode(std::string_view s, bool utf8) {
 
 void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowMs) {
   if (bytes.empty()) return;
-  if (nowMs - last_feed_ >= EscTimeoutMs) overlong_ = false;
-  pending_.append(bytes);
+  if (nowMs - last_feed_ >= esc_timeout_) overlong_ = false;
+  pending_.append(bytes.substr(LateTail(bytes, nowMs)));
   last_feed_ = nowMs;
+}
+
+// How many of the bytes just read finish the sequence the timeout cut off:
+// none unless they are the first read after it, come soon enough and end in
+// the sequence's final byte. After an Esc alone only an introducer counts,
+// so that an Esc pressed, then any key, stays two keys.
+std::size_t KeyDecoder::LateTail(std::string_view bytes, std::int64_t nowMs) {
+  const std::string cut = std::exchange(cut_, {});
+  if (cut.empty() || !pending_.empty() || nowMs - cut_at_ > LateTailMs) return 0;
+  if (cut == "\x1b" && bytes[0] != '[' && bytes[0] != 'O') return 0;
+  const std::string joined = cut + std::string(bytes);
+  Match match = Decode(joined, utf8_);
+  if (match.kind == Match::Partial || match.kind == Match::Overlong || match.length <= cut.size()) return 0;
+  auto final = static_cast<unsigned char>(joined[match.length - 1]);
+  return final >= 0x40 && final <= 0x7E ? match.length - cut.size() : 0;
 }
 
 std::optional<InputEvent> KeyDecoder::Next(std::int64_t nowMs) {
@@ -244,24 +260,20 @@ std::optional<InputEvent> KeyDecoder::Next(std::int64_t nowMs) {
       overlong_ = b >= 0x20 && b <= 0x3F;
       continue;
     }
-    if (report_tail_) {
-      // A click report is never typed: the numbers and final letter that
-      // come late for one whose start timed out are not keys either.
-      const char b = pending_[0];
-      report_tail_ = (b >= '0' && b <= '9') || b == ';';
-      if (report_tail_ || b == 'M' || b == 'm') pending_.erase(0, 1);
-      continue;
-    }
     Match match = Decode(pending_, utf8_);
     overlong_ = match.kind == Match::Overlong;
     if (match.kind == Match::Partial) {
-      if (nowMs - last_feed_ < EscTimeoutMs) return std::nullopt;
-      // What is open is all that is left: one or two Escs, or a broken sequence.
+      if (nowMs - last_feed_ < esc_timeout_) return std::nullopt;
+      // What is open is all that is left: one or two Escs, or a broken
+      // sequence. An Esc taken alone, and the start of a click report (never
+      // typed), may still see their rest come late.
+      cut_at_ = last_feed_;
       if (pending_.find_first_not_of('\x1b') == std::string::npos) {
         pending_.erase(0, 1);
+        cut_.assign(1, CharEsc);
         return KeyEsc;
       }
-      report_tail_ = pending_.starts_with("\x1b[<");
+      if (pending_.starts_with("\x1b[<")) cut_ = pending_;
       pending_.clear();
       continue;
     }
@@ -274,5 +286,5 @@ std::optional<InputEvent> KeyDecoder::Next(std::int64_t nowMs) {
 
 std::optional<std::int64_t> KeyDecoder::Deadline() const {
   if (pending_.empty()) return std::nullopt;
-  return last_feed_ + EscTimeoutMs;
+  return last_feed_ + esc_timeout_;
 }

@@ -5,8 +5,13 @@
 // the terminal's mouse reports, each as one event.
 //
 // A lone Esc looks like the start of a sequence, so it is told apart by time:
-// when nothing completes it within EscTimeoutMs, it is the Esc key. The clock
-// is the caller's, so that tests can drive it.
+// when nothing completes it within the Esc timeout, it is the Esc key. The
+// clock is the caller's, so that tests can drive it.
+//
+// A slow link may deliver the rest of a sequence after that timeout: when
+// the first bytes read after an Esc taken alone (or after the start of a
+// click report that was dropped) finish that sequence, all in one read and
+// within LateTailMs, they are dropped whole instead of typed.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +25,12 @@
 class KeyDecoder {
  public:
   static constexpr std::int64_t EscTimeoutMs = 20;
+  static constexpr std::int64_t LateTailMs = 1000;
 
   // Without UTF-8 (another locale), bytes above ASCII are ignored: their
   // meaning is unknown. Without mouse, a mouse report is dropped whole.
-  explicit KeyDecoder(bool utf8 = true, bool mouse = false) : utf8_(utf8), mouse_(mouse) {}
+  explicit KeyDecoder(bool utf8 = true, bool mouse = false, std::int64_t escTimeoutMs = EscTimeoutMs)
+      : esc_timeout_(escTimeoutMs), utf8_(utf8), mouse_(mouse) {}
 
   void Feed(std::string_view bytes, std::int64_t nowMs);
   // The next whole key or mouse report. An unknown or broken sequence is dropped whole; a
@@ -33,10 +40,15 @@ class KeyDecoder {
   std::optional<std::int64_t> Deadline() const;
 
  private:
+  std::size_t LateTail(std::string_view bytes, std::int64_t nowMs);
+
   std::string pending_;
   std::int64_t last_feed_ = 0;
+  std::int64_t esc_timeout_;
   bool overlong_ = false;  // dropping the rest of an overlong sequence
-  bool report_tail_ = false;  // dropping the rest of a click report cut off by the timeout
+  // The start of a sequence that the timeout cut off, and when it came.
+  std::string cut_;
+  std::int64_t cut_at_ = 0;
   bool utf8_;
   bool mouse_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lang/lang.h"
 #include "screen/cp437.h"
 
 namespace {
@@ -300,10 +301,15 @@ std::string Renderer::Leave(int row) {
 }
 
 std::string Renderer::Notice(int rows, int columns, bool canQuit) {
-  std::string text = "Tumblix needs a window of at least " + std::to_string(ScreenWidth) + " x " +
-                     std::to_string(MinWindowRows) + "; this one is " + std::to_string(columns) +
-                     " x " + std::to_string(rows) + ". Make the window larger" +
-                     (canQuit ? ", or press q to quit." : " to go on.");
+  std::string_view notice = canQuit ? "Tumblix needs a window of at least %s x %s; this one is %s x %s. "
+                                      "Make the window larger, or press q to quit."
+                                    : "Tumblix needs a window of at least %s x %s; this one is %s x %s. "
+                                      "Make the window larger to go on.";
+  // Wrapped as the screen's characters, one byte each, then shown as its cells are.
+  std::string text;
+  Utf8ToCp437(FillIn(Translated(notice), {std::to_string(ScreenWidth), std::to_string(MinWindowRows),
+                                          std::to_string(columns), std::to_string(rows)}),
+              text);
   const std::size_t width = static_cast<std::size_t>(std::max(columns, 1));
   std::string out = "\x1b[0m\x1b[H\x1b[2J";
   std::string line;
@@ -315,12 +321,18 @@ std::string Renderer::Notice(int rows, int columns, bool canQuit) {
     at = end + 1;
     if (!line.empty() && line.size() + 1 + word.size() > width) {
       if (notice_rows_ >= rows) break;
-      out += line + "\r\n";
+      out += Shown(line) + "\r\n";
       line.clear();
       ++notice_rows_;
     }
     line += (line.empty() ? "" : " ") + word;
   }
   Invalidate();
-  return out + line;
+  return out + Shown(line);
+}
+
+std::string Renderer::Shown(std::string_view text) const {
+  std::string shown;
+  for (char c : text) shown += Glyph(static_cast<std::uint8_t>(c));
+  return shown;
 }

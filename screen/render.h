@@ -61,6 +61,7 @@ class Renderer {
   int Erase(const ScreenBuffer& screen, int row, int column, std::string& out);
   std::string AttrChange(Attr attr) const;
   std::string_view Glyph(std::uint8_t c) const;
+  std::string Shown(std::string_view text) const;  // code page 437 text as the terminal takes it
 
   RenderOptions options_;
   ScreenBuffer shown_;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "runtime/program.h"
+#include "screen/cp437.h"
 #include "screen/keys.h"
 
 namespace {
@@ -31,6 +32,10 @@ struct FaultRestore {
   char Leave[2][64] = {};
   std::size_t LeaveLength[2] = {};
   volatile std::sig_atomic_t Current = 0;
+  // The bytes that finish a character the last write cut in two: they go
+  // before the leave sequence, so that no half character is left showing.
+  char Missing[3] = {};
+  volatile std::sig_atomic_t MissingLength = 0;
 };
 
 // What the signal handlers record or read, and the pipe by which they wake
@@ -45,8 +50,12 @@ struct SignalFlags {
 };
 SignalFlags signals;
 
-void WriteFixedLeave(int fd) {
+// With finish, the rest of a character cut in two first: only where the
+// terminal has every byte written before it, which a flush takes away.
+void WriteFixedLeave(int fd, bool finish) {
   const int current = signals.Fault.Current;
+  const int missing = signals.Fault.MissingLength;
+  if (finish && missing > 0) (void)!write(fd, signals.Fault.Missing, static_cast<std::size_t>(missing));
   (void)!write(fd, signals.Fault.Leave[current], signals.Fault.LeaveLength[current]);
 }
 
@@ -95,8 +104,9 @@ void OnFault(int signal) {
     // A terminal that takes nothing now would never get the leave sequence
     // (and a blocking write would hold the end): what it has not taken goes.
     pollfd fd{signals.Fault.Out, POLLOUT, 0};
-    if (poll(&fd, 1, 0) <= 0) tcflush(signals.Fault.Out, TCOFLUSH);
-    WriteFixedLeave(signals.Fault.Out);
+    const bool stalled = poll(&fd, 1, 0) <= 0;
+    if (stalled) tcflush(signals.Fault.Out, TCOFLUSH);
+    WriteFixedLeave(signals.Fault.Out, !stalled);
   }
   raise(signal);
 }
@@ -145,13 +155,6 @@ int OpenForWriting(int fd) {
 bool IsConsole(int fd) {
   char type = 0;
   return ioctl(fd, KDGKBTYPE, &type) == 0;
-}
-
-bool Utf8Locale() {
-  std::string previous = std::setlocale(LC_CTYPE, nullptr);
-  bool utf8 = std::setlocale(LC_CTYPE, "") != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  std::setlocale(LC_CTYPE, previous.c_str());
-  return utf8;
 }
 
 // From the environment alone, as no terminal description is read: NO_COLOR
@@ -203,7 +206,25 @@ bool MouseWanted(bool asked, bool console) {
   return asked && !console && ReportsClicks(TermName());
 }
 
+// ESCDELAY, as curses programs read it: whole milliseconds from 0 to 10000;
+// anything else keeps the default.
+std::int64_t EscTimeout() {
+  const char* text = std::getenv("ESCDELAY");
+  std::string_view digits = text ? text : "";
+  if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return KeyDecoder::EscTimeoutMs;
+  std::int64_t ms = std::stoll(std::string(digits));
+  return ms <= 10000 ? ms : KeyDecoder::EscTimeoutMs;
+}
+
 }  // namespace
+
+bool Utf8Locale() {
+  std::string previous = std::setlocale(LC_CTYPE, nullptr);
+  bool utf8 = std::setlocale(LC_CTYPE, "") != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  std::setlocale(LC_CTYPE, previous.c_str());
+  return utf8;
+}
 
 TtyTerminal::TtyTerminal(int in, int out, bool mouse) : TtyTerminal(in, out, mouse, IsConsole(in)) {}
 
@@ -211,7 +232,10 @@ TtyTerminal::TtyTerminal(int in, int out, bool mouse) : TtyTerminal(in, out, mou
 // every end, stop and fault turns the reports off, whether or not they are
 // on at the time.
 TtyTerminal::TtyTerminal(int in, int out, bool mouse, bool console)
-    : TerminalCore(DetectOptions(console), MouseWanted(mouse, console)), in_(in), out_(out), console_(console) {}
+    : TerminalCore(DetectOptions(console), MouseWanted(mouse, console), EscTimeout()),
+      in_(in),
+      out_(out),
+      console_(console) {}
 
 TtyTerminal::~TtyTerminal() {
   if (open_) {
@@ -275,7 +299,7 @@ void TtyTerminal::Close() {
     tcflush(out_, TCOFLUSH);
     tcsetattr(in_, TCSANOW, &saved_);
     pollfd fd{write_fd_, POLLOUT, 0};
-    if (poll(&fd, 1, 0) > 0) WriteFixedLeave(write_fd_);
+    if (poll(&fd, 1, 0) > 0) WriteFixedLeave(write_fd_, false);
   } else {
     SetAttributes(saved_);
   }
@@ -359,6 +383,7 @@ bool TtyTerminal::Write(std::string_view bytes) {
     if (output_ != Output::Open) break;
     ssize_t n = write(write_fd_, bytes.data(), bytes.size());
     if (n > 0) {
+      NoteCut(bytes.substr(0, static_cast<std::size_t>(n)), bytes.substr(static_cast<std::size_t>(n)));
       bytes.remove_prefix(static_cast<std::size_t>(n));
     } else if (n < 0 && errno == EAGAIN) {
       if (signals.EndSignal != 0) output_ = Output::Cut;
@@ -368,6 +393,18 @@ bool TtyTerminal::Write(std::string_view bytes) {
     }
   }
   return bytes.empty();
+}
+
+// Keeps the rest of a character that a write ended inside, from what the
+// next write would send, for a fault to finish it.
+void TtyTerminal::NoteCut(std::string_view written, std::string_view rest) {
+  written_tail_.append(written.substr(written.size() - std::min<std::size_t>(written.size(), 3)));
+  if (written_tail_.size() > 3) written_tail_.erase(0, written_tail_.size() - 3);
+  FaultRestore& fault = signals.Fault;
+  fault.MissingLength = 0;
+  const std::size_t missing = std::min(Utf8Missing(written_tail_), rest.size());
+  std::memcpy(fault.Missing, rest.data(), missing);
+  fault.MissingLength = static_cast<std::sig_atomic_t>(missing);
 }
 
 // Until the terminal takes more or a signal comes.

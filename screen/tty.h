@@ -23,6 +23,9 @@
 
 #include "screen/core.h"
 
+// Whether the environment's locale writes UTF-8; the program's own stays as it is.
+bool Utf8Locale();
+
 class TtyTerminal : public TerminalCore {
  public:
   // With mouse, on a terminal that can report clicks, it asks for them.
@@ -32,7 +35,8 @@ class TtyTerminal : public TerminalCore {
   TtyTerminal& operator=(const TtyTerminal&) = delete;
 
   // Raw mode and the signal handlers; false, changing nothing, when in is no
-  // terminal. Only one TtyTerminal may be open at a time.
+  // terminal or what it needs cannot be had (errno says which). Only one
+  // TtyTerminal may be open at a time.
   bool Open();
 
   std::uint8_t LockFlags() override;
@@ -63,10 +67,12 @@ class TtyTerminal : public TerminalCore {
   void SetAttributes(const termios& settings);
   void Close();
   void AwaitWritable();
+  void NoteCut(std::string_view written, std::string_view rest);
 
   int in_, out_;
   int write_fd_ = -1;  // our own file of out_, or out_ itself
   Output output_ = Output::Open;
+  std::string written_tail_;  // the last bytes written, up to 3
   bool console_;  // a Linux console, whose lock state can be read
   // What was in force before Open, for each signal Open catches.
   struct sigaction saved_actions_[NSIG];

@@ -116,6 +116,12 @@ std::string_view TakeMouse(std::string_view, CommandLine& line) {
   return {};
 }
 
+std::string_view TakeLanguage(std::string_view value, CommandLine& line) {
+  if (!IsLanguage(value)) return "is not one of %s";
+  line.Language = FindCatalogue(value) != nullptr ? FindCatalogue(value)->Code : EnglishCode;
+  return {};
+}
+
 constexpr OptionRow Options[] = {
     {"help", 'h', "", "show this help and exit", TakeHelp},
     {"version", 'V', "", "show the version and exit", TakeVersion},
@@ -127,6 +133,7 @@ constexpr OptionRow Options[] = {
     {"delay", 0, "MS", "start with a wait of MS (0 to 9999) ms after each cell", TakeDelay},
     {"again", 0, "", "go on with the worksheet after Compute and its faults", TakeAgain},
     {"mouse", 0, "", "take mouse clicks too; Shift+drag still selects text", TakeMouse},
+    {"language", 0, "CODE", "speak the language CODE: %s", TakeLanguage},
 };
 
 const OptionRow* FindLong(std::string_view name) {
@@ -159,18 +166,27 @@ std::string Quoted(std::string_view text) {
 
 }  // namespace
 
-CommandLine ReadCommandLine(std::span<const std::string_view> args) {
+CommandLine ReadCommandLine(std::span<const std::string_view> args, std::string_view environmentLanguage) {
   CommandLine line;
-  std::string error;  // the first thing wrong; --help and --version go before it
-  auto refuse = [&](const std::string& what) {
-    if (error.empty()) error = what;
+  line.Language = environmentLanguage;
+  // The first thing wrong, as English text with %s for its values, and what
+  // is wrong with an option's value: it is said in the language the whole
+  // line names. --help and --version go before it.
+  std::string_view error;
+  std::vector<std::string> values;
+  std::string_view valueFault;
+  auto refuse = [&](std::string_view what, std::initializer_list<std::string> with, std::string_view fault = {}) {
+    if (!error.empty()) return;
+    error = what;
+    values.assign(with);
+    valueFault = fault;
   };
   std::array<bool, std::size(Options)> given{};
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      refuse("unexpected argument " + Quoted(arg));
+      refuse("unexpected argument %s", {Quoted(arg)});
       continue;
     }
     if (arg == "--") {
@@ -193,57 +209,54 @@ CommandLine ReadCommandLine(std::span<const std::string_view> args) {
       row = FindShort(arg[1]);
     }
     if (row == nullptr) {
-      refuse("unknown option " + Quoted(arg));
+      refuse("unknown option %s", {Quoted(arg)});
       continue;
     }
     std::string name = "--" + std::string(row->Name);
     if (row->ValueName.empty()) {
       if (hasValue) {
-        refuse("option " + name + " takes no value");
+        refuse("option %s takes no value", {name});
         continue;
       }
     } else if (!hasValue) {
       if (i + 1 == args.size()) {
-        refuse("option " + name + " needs a value");
+        refuse("option %s needs a value", {name});
         continue;
       }
       value = args[++i];
     }
     std::size_t index = static_cast<std::size_t>(row - Options);
     if (given[index]) {
-      refuse("option " + name + " is given twice");
+      refuse("option %s is given twice", {name});
       continue;
     }
     given[index] = true;
     if (!row->ValueName.empty() && value.empty()) {
-      refuse("option " + name + " needs a value");
+      refuse("option %s needs a value", {name});
       continue;
     }
     if (std::string_view wrong = row->Take(value, line); !wrong.empty())
-      refuse("option " + name + ": " + Quoted(value) + ' ' + std::string(wrong));
+      refuse("option %s: %s %s", {name, Quoted(value)}, wrong);
   }
   if (line.Action == CommandAction::Run && !error.empty()) {
     line.Action = CommandAction::Refuse;
-    line.Error = "tumblix: " + error + " (see tumblix --help)";
+    const Catalogue* catalogue = FindCatalogue(line.Language);
+    if (!valueFault.empty()) values.push_back(FillIn(Translated(catalogue, valueFault), {LanguageList()}));
+    std::vector<std::string_view> filled(values.begin(), values.end());
+    std::string what = FillIn(Translated(catalogue, error), filled);
+    line.Error = FillIn(Translated(catalogue, "tumblix: %s (see tumblix --help)"), {what});
   }
   return line;
 }
 
 std::string UsageText() {
-  std::string text =
-      "Usage: tumblix [OPTION]...\n"
-      "An arithmetic worksheet for children, in a terminal of at least 80 x 24.\n";
+  std::string text(Translated(UsageHead));
   for (const OptionRow& row : Options) {
     std::string names = row.Short != 0 ? std::string{'-', row.Short, ',', ' '} : std::string(4, ' ');
     names.append("--").append(row.Name);
     if (!row.ValueName.empty()) names.append("=").append(row.ValueName);
     names.resize(std::max<std::size_t>(names.size() + 2, 23), ' ');
-    text.append("  ").append(names).append(row.Help).append("\n");
+    text.append("  ").append(names).append(FillIn(Translated(row.Help), {LanguageList()})).append("\n");
   }
-  return text +
-         "\nIn the worksheet, / or F1 opens the menu; its Stop, / then S, ends the program\n"
-         "(exit code 0). Ctrl-C stops it at once (exit code 255).\n"
-         "A window of 80 x 24 shows 24 of the 25 rows. Started in a smaller one, the\n"
-         "program shows the size it needs; q or Esc there quits (exit code 0).\n"
-         "The manual page: man 6 tumblix.\n";
+  return text.append(Translated(UsageTail));
 }

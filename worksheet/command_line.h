@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lang/lang.h"
 #include "runtime/number.h"
 #include "runtime/shortstring.h"
 
@@ -33,11 +34,24 @@ struct CommandLine {
   CommandAction Action = CommandAction::Run;
   LessonOptions Lesson;
   bool Mouse = false;  // the terminal reports clicks
-  std::string Error;  // for Refuse: the line for standard error, without its newline
+  std::string_view Language = EnglishCode;  // the run's: --language's, else the environment's
+  std::string Error;  // for Refuse: the line for standard error, in Language, without its newline
 };
 
-// args: the arguments after the program's name.
-CommandLine ReadCommandLine(std::span<const std::string_view> args);
+// args: the arguments after the program's name; environmentLanguage: the
+// language to speak where --language names none.
+CommandLine ReadCommandLine(std::span<const std::string_view> args,
+                            std::string_view environmentLanguage = EnglishCode);
 
-// What --help prints: one line for every option.
+// What --help prints, in the run's language: its head, one line for every
+// option, its tail.
+inline constexpr std::string_view UsageHead =
+    "Usage: tumblix [OPTION]...\n"
+    "An arithmetic worksheet for children, in a terminal of at least 80 x 24.\n";
+inline constexpr std::string_view UsageTail =
+    "\nIn the worksheet, / or F1 opens the menu; its Stop, / then S, ends the program\n"
+    "(exit code 0). Ctrl-C stops it at once (exit code 255).\n"
+    "A window of 80 x 24 shows 24 of the 25 rows. Started in a smaller one, the\n"
+    "program shows the size it needs; q or Esc there quits (exit code 0).\n"
+    "The manual page: man 6 tumblix.\n";
 std::string UsageText();

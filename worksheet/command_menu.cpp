@@ -3,7 +3,9 @@
 #include "editor/editor.h"
 #include "editor/prompts.h"
 #include "runtime/program.h"
+#include "runtime/scoped.h"
 #include "screen/screen.h"
+#include "screen/texts.h"
 #include "textfmt/textfmt.h"
 #include "worksheet/compute.h"
 #include "worksheet/worksheet.h"
@@ -15,12 +17,12 @@ namespace {
 // The whole row: a 79-character field behind its prompt reaches column 80.
 void ClearQuestionRow() { WriteChars(PadRight("", ScreenWidth), QuestionRow, 1); }
 
-bool AskSetting(const ShortString& question) { return AskYesNo(question, QuestionRow, 1, NormalAttr, 'N'); }
+bool AskSetting(std::string_view question) { return AskYesNo(ScreenText(question), QuestionRow, 1, NormalAttr, 'N'); }
 
-void EnterEquation(const ShortString& prompt, ShortString& equation, const ShortString& label, int row) {
+void EnterEquation(std::string_view prompt, ShortString& equation, const ShortString& label, int row) {
   bool escaped = false;
   equation.Clear();
-  EditLine(prompt, QuestionRow, 1, EquationWidth, NormalAttr, NormalAttr, NormalAttr, escaped, equation);
+  EditLine(ScreenText(prompt), QuestionRow, 1, EquationWidth, NormalAttr, NormalAttr, NormalAttr, escaped, equation);
   equation = ToUpper(equation);
   ShowEquation(label, equation, row);
 }
@@ -39,8 +41,8 @@ void SetDelay() {
     ClearQuestionRow();
     Sheet.DelayAfterCell = true;
     bool escaped = false;
-    EditInteger("Enter the delay amount(max=9999):", QuestionRow, 1, 4, NormalAttr, NormalAttr, 0, 9999, escaped,
-                Sheet.DelayAmount);
+    EditInteger(ScreenText("Enter the delay amount(max=9999):"), QuestionRow, 1, DelayWidth, NormalAttr, NormalAttr, 0,
+                9999, escaped, Sheet.DelayAmount);
     ClearQuestionRow();
   } else {
     Sheet.DelayAfterCell = false;
@@ -67,10 +69,12 @@ constexpr char ClosingText[] = "Demo version of TUMBLIX stops. To rerun, type tu
   ComputeAll();
   DelayMs(1000);
   ClearScreen();
-  WriteChars(ProductBanner, QuestionRow - 1, 1);
+  WriteChars(ScreenText(ProductBanner), QuestionRow - 1, 1);
   bool escaped = false;
   Sheet.EquationC.Clear();
-  EditLine(ClosingText, QuestionRow, 1, 79,
+  // The line only waits for Enter or Esc: a click there moves nothing.
+  ScopedValue clicks(Editor.EditTakesClicks, false);
+  EditLine(ScreenText(ClosingText), QuestionRow, 1, 79,
            NormalAttr, NormalAttr, NormalAttr, escaped, Sheet.EquationC);
   ClearScreen();
   Halt(0);
@@ -78,7 +82,8 @@ constexpr char ClosingText[] = "Demo version of TUMBLIX stops. To rerun, type tu
 
 // Waits for any key with text on row 25 and the cursor after it; Ctrl-Break
 // still ends the program.
-void WaitOnQuestionRow(const ShortString& text) {
+void WaitOnQuestionRow(std::string_view english) {
+  ShortString text = ScreenText(english);
   int position = 0;
   int shape = 0;
   SaveCursor(position, shape);
@@ -127,32 +132,39 @@ bool CarryOut(std::int32_t code) {
   return false;
 }
 
+// An entry in the run's language: a translation brings its own select letter.
+void AddCommandEntry(std::string_view name, std::uint8_t position, std::uint8_t letterPos, std::int32_t code,
+                     std::string_view help) {
+  EntryName entry = ScreenEntryName(name, letterPos);
+  AddEntry(entry.Name, position, entry.LetterPos, code, ScreenText(help));
+}
+
 }  // namespace
 
 void BuildCommandMenu(Menu*& menu) {
   menu = CreateMenu(MenuKeySet{}, nullptr);
-  AddPane(42, 2, MenuHelpRow, 0, MenuFrame, MenuColours, "");
+  AddPane(MainPaneLeft, 2, MenuHelpRow, 0, MenuFrame, MenuColours, "");
   // With --again, Compute no longer ends the run: its help line says what it does then.
-  AddEntry("Compute", 1, 1, ComputeCommand,
-           Sheet.ComputeAgain ? "Tumblix does the calculations, then waits for a key."
-                              : "Tumblix demo does calculations and then exits.");
-  AddEntry("Clear", 2, 1, NoCommand, "Clear all or part of Tumblix Spreadsheet.");
-  AddPane(46, 6, MenuHelpRow, 0, MenuFrame, MenuColours, "");
-  AddEntry("Clear A", 1, 2, ClearACommand, "Clear entries in column A to zero.");
-  AddEntry("Clear B", 2, 3, ClearBCommand, "Clear entries in column B to zero.");
-  AddEntry("Clear C", 3, 4, ClearCCommand, "Clear entries in column C to zero.");
-  AddEntry("Clear All", 4, 7, ClearAllCommand, "Clear the entire Tumblix Spreadsheet to zeros.");
+  AddCommandEntry("Compute", 1, 1, ComputeCommand,
+                  Sheet.ComputeAgain ? "Tumblix does the calculations, then waits for a key."
+                                     : "Tumblix demo does calculations and then exits.");
+  AddCommandEntry("Clear", 2, 1, NoCommand, "Clear all or part of Tumblix Spreadsheet.");
+  AddPane(ClearPaneLeft, 6, MenuHelpRow, 0, MenuFrame, MenuColours, "");
+  AddCommandEntry("Clear A", 1, 2, ClearACommand, "Clear entries in column A to zero.");
+  AddCommandEntry("Clear B", 2, 3, ClearBCommand, "Clear entries in column B to zero.");
+  AddCommandEntry("Clear C", 3, 4, ClearCCommand, "Clear entries in column C to zero.");
+  AddCommandEntry("Clear All", 4, 7, ClearAllCommand, "Clear the entire Tumblix Spreadsheet to zeros.");
   EndPane();
-  AddEntry("Enter B= equation", 3, 7, EnterBCommand, "Create a new equation for computing column B.");
-  AddEntry("Enter C= equation", 4, 7, EnterCCommand, "Create a new equation for computing column C.");
-  AddEntry("Teacher/Parent", 5, 1, NoCommand, "");
-  AddPane(48, 9, MenuHelpRow, 0, MenuFrame, MenuColours, "");
-  AddEntry("Print Decimals?", 1, 1, PrintDecimalsCommand, "Should Tumblix print numbers with decimal points?");
-  AddEntry("Delay after each computation", 2, 1, DelayCommand, "Should the computer delay after each cell?");
-  AddEntry("Pause after each computation", 3, 1, PauseCommand, "Should the computer pause after each cell?");
+  AddCommandEntry("Enter B= equation", 3, 7, EnterBCommand, "Create a new equation for computing column B.");
+  AddCommandEntry("Enter C= equation", 4, 7, EnterCCommand, "Create a new equation for computing column C.");
+  AddCommandEntry("Teacher/Parent", 5, 1, NoCommand, "");
+  AddPane(SettingsPaneLeft, 9, MenuHelpRow, 0, MenuFrame, MenuColours, "");
+  AddCommandEntry("Print Decimals?", 1, 1, PrintDecimalsCommand, "Should Tumblix print numbers with decimal points?");
+  AddCommandEntry("Delay after each computation", 2, 1, DelayCommand, "Should the computer delay after each cell?");
+  AddCommandEntry("Pause after each computation", 3, 1, PauseCommand, "Should the computer pause after each cell?");
   EndPane();
-  AddEntry("eXit this menu", 6, 2, ExitMenuCommand, "Go back to cursor keys. Press F1 for menu.");
-  AddEntry("Stop Tumblix", 7, 1, StopCommand, "Stop the Tumblix program.");
+  AddCommandEntry("eXit this menu", 6, 2, ExitMenuCommand, "Go back to cursor keys. Press F1 for menu.");
+  AddCommandEntry("Stop Tumblix", 7, 1, StopCommand, "Stop the Tumblix program.");
   EndPane();
   FinishMenu(menu);
 }

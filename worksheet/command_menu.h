@@ -25,5 +25,12 @@ inline constexpr FrameChars MenuFrame = {0xC9, 0xC8, 0xBB, 0xBC, 0xCD, 0xBA};
 inline constexpr ColourSet MenuColours = {0x0F, 0x70, 0x07, 0x0F, 0x07, 0x0F};
 extern const char ProductBanner[];
 
+// The left edges of the panes: the main one, Clear's and Teacher/Parent's.
+inline constexpr std::uint8_t MainPaneLeft = 42;
+inline constexpr std::uint8_t ClearPaneLeft = 46;
+inline constexpr std::uint8_t SettingsPaneLeft = 48;
+// The digits of the delay's field.
+inline constexpr int DelayWidth = 4;
+
 void BuildCommandMenu(Menu*& menu);
 void CommandMenu();

@@ -2,6 +2,7 @@
 
 #include "editor/prompts.h"
 #include "screen/screen.h"
+#include "screen/texts.h"
 #include "worksheet/worksheet.h"
 
 void InstallEndWithMessage() { Sheet.SavedExitHook = InstallExitHook(EndWithMessage); }
@@ -13,8 +14,8 @@ void EndWithMessage() {
   if (Runtime.ExitCode == 200 && Runtime.ErrorAddress) {
     ClearScreen();
     std::uint8_t key = 0;
-    PromptKey("Division by zero error. Terminating program. Press any key.", 1, 1, NormalAttr, CharSet().set(),
-              key);
+    PromptKey(ScreenText("Division by zero error. Terminating program. Press any key."), 1, 1, NormalAttr,
+              CharSet().set(), key);
     Runtime.ExitCode = 0;
     Runtime.ErrorAddress = false;
   }

@@ -1,13 +1,18 @@
 // The real terminal and the process around TumblixCommand.
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "lang/lang.h"
+#include "screen/texts.h"
 #include "screen/tty.h"
 #include "worksheet/tumblix.h"
 
@@ -18,12 +23,28 @@ int main(int argc, char** argv) {
   // Made only for a command line that passed: a refused one leaves the
   // terminal untouched.
   std::optional<TtyTerminal> tty;
-  int code = TumblixCommand(args, out, err, [&](bool mouse) -> Terminal* {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
-    return tty.emplace(STDIN_FILENO, STDOUT_FILENO, mouse).Open() ? &*tty : nullptr;
-  });
+  // Only the terminal's program reads the language from the environment.
+  std::string_view language = EnvironmentLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                                  std::getenv("LANG"), std::getenv("LANGUAGE"));
+  int code = TumblixCommand(
+      args, out, err,
+      [&](bool mouse) -> Terminal* {
+        if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
+        if (tty.emplace(STDIN_FILENO, STDOUT_FILENO, mouse).Open()) return &*tty;
+        // A terminal, but what it needs could not be had (a file limit reached).
+        err += FillIn(Translated("tumblix: cannot set up the terminal: %s\n"), {std::strerror(errno)});
+        return nullptr;
+      },
+      language);
+  // A translation's accented letters, where the locale takes no UTF-8, lose
+  // their accents as the screen's do.
+  if (!Utf8Locale()) {
+    out = Utf8ToAscii(out);
+    err = Utf8ToAscii(err);
+  }
   std::fputs(err.c_str(), stderr);
-  // --help and --version into a full disk or a closed pipe say so.
+  // --help and --version into a full disk say so with exit code 1; into a
+  // closed pipe the program ends by SIGPIPE (141), as other programs do.
   if (!out.empty() && (std::fputs(out.c_str(), stdout) < 0 || std::fflush(stdout) != 0)) return 1;
   // Ended by a signal: the terminal is restored; now end as that signal does.
   if (int signal = TtyTerminal::EndSignal()) {

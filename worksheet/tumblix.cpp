@@ -20,17 +20,19 @@ void TumblixMain(Terminal& terminal, const LessonOptions& lesson) {
 }
 
 int TumblixCommand(std::span<const std::string_view> args, std::string& out, std::string& err,
-                   const std::function<Terminal*(bool mouse)>& openTerminal) {
-  CommandLine line = ReadCommandLine(args);
+                   const std::function<Terminal*(bool mouse)>& openTerminal, std::string_view environmentLanguage) {
+  CommandLine line = ReadCommandLine(args, environmentLanguage);
+  SetLanguage(line.Language);
   switch (line.Action) {
     case CommandAction::Help: out += UsageText(); return 0;
     case CommandAction::Version: out += "tumblix " TUMBLIX_VERSION "\n"; return 0;
     case CommandAction::Refuse: err += line.Error + '\n'; return 2;
     case CommandAction::Run: break;
   }
+  const std::size_t said = err.size();
   Terminal* terminal = openTerminal(line.Mouse);
   if (terminal == nullptr) {
-    err += "tumblix: standard input and output must be a terminal\n";
+    if (err.size() == said) err.append(Translated("tumblix: standard input and output must be a terminal\n"));
     return 1;
   }
   return RunProgram([&] { TumblixMain(*terminal, line.Lesson); });

@@ -4,6 +4,7 @@
 
 #include "screen/keys.h"
 #include "screen/screen.h"
+#include "screen/texts.h"
 #include "textfmt/textfmt.h"
 #include "worksheet/command_menu.h"
 
@@ -16,7 +17,7 @@ struct LockIndicatorRow {
   const char* Text;
 };
 
-// Row i is shown at column 9 * i of screen row 2.
+// Row i is shown at column LockIndicatorSpacing * i of screen row 2.
 constexpr LockIndicatorRow LockIndicator[4] = {
     {0x80, "INSERT"}, {0x40, "CAPSLOCK"}, {0x20, "NUMLOCK"}, {0x10, "SCROLL"}};
 
@@ -173,14 +174,18 @@ void ShowLockIndicators() {
   std::uint8_t flags = KeyFlags();
   for (int i = 1; i <= 4; ++i) {
     const LockIndicatorRow& lock = LockIndicator[i - 1];
-    WriteChars((flags & lock.Mask) == lock.Mask ? ShortString(lock.Text) : PadRight("", 9), 2, 9 * i);
+    WriteChars((flags & lock.Mask) == lock.Mask ? ScreenText(lock.Text) : PadRight("", LockIndicatorSpacing), 2,
+               LockIndicatorSpacing * i);
   }
 }
 
 void ShowSettingIndicators() {
-  WriteChars(Sheet.PrintDecimals ? ShortString("Decimal Printing Enabled") : PadRight("", 24), 2, 56);
-  WriteChars(Sheet.PauseAfterCell ? ShortString("Pause Enabled") : PadRight("", 24), 3, 56);
-  WriteChars(Sheet.DelayAfterCell ? "Delay Enabled(" + FormatNumber("####", Sheet.DelayAmount) + ')' : PadRight("", 24), 4, 56);
+  WriteChars(Sheet.PrintDecimals ? ScreenText("Decimal Printing Enabled") : PadRight("", IndicatorWidth), 2,
+             IndicatorColumn);
+  WriteChars(Sheet.PauseAfterCell ? ScreenText("Pause Enabled") : PadRight("", IndicatorWidth), 3, IndicatorColumn);
+  WriteChars(Sheet.DelayAfterCell ? ScreenText("Delay Enabled(") + FormatNumber("####", Sheet.DelayAmount) + ')'
+                                  : PadRight("", IndicatorWidth),
+             4, IndicatorColumn);
 }
 
 // The whole row: blanks to its end, and a longer equation cut there instead
@@ -239,9 +244,9 @@ void StartLesson(const LessonOptions& lesson) {
 
 void CursorLoop() {
   for (;;) {
-    WriteChars(StatusText, StatusRow, 1);
+    WriteChars(ScreenText(StatusText), StatusRow, 1);
     ShowLockIndicators();
-    WriteChars(CurrentCellName(), StatusRow, 77);
+    WriteChars(CurrentCellName(), StatusRow, CellNameColumn);
     InputEvent event = ReadWorksheetInput();
     ResetAttr();
     ShowCell(CurrentCell());
@@ -255,8 +260,8 @@ void CursorLoop() {
       Move(KeyScan(event.Key));
     SwapAttrColours();
     ShowCell(CurrentCell());
-    WriteChars(CurrentCellName(), StatusRow, 77);
-    WriteChars(StatusText, StatusRow, 1);
+    WriteChars(CurrentCellName(), StatusRow, CellNameColumn);
+    WriteChars(ScreenText(StatusText), StatusRow, 1);
     ShowSettingIndicators();
     ShowLockIndicators();
   }

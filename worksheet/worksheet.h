@@ -65,6 +65,14 @@ inline constexpr int EquationWidth = 79;
 
 inline constexpr char StatusText[] = "Enter a slash (\"/\") to obtain menu.";
 
+// Where row 1 shows the current cell's name, after the status text.
+inline constexpr int CellNameColumn = 77;
+// Lock indicator i of row 2 stands at column LockIndicatorSpacing * i.
+inline constexpr int LockIndicatorSpacing = 9;
+// The settings' indicators of rows 2 to 4: each blanked by this many columns.
+inline constexpr int IndicatorColumn = 56;
+inline constexpr int IndicatorWidth = 24;
+
 // The worksheet's start values: the whole record but the exit hook.
 void InitWorksheet();
 

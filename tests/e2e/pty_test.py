@@ -13,6 +13,7 @@ Cases:
   nonblocking a terminal left non-blocking and a reader that pauses while
               resizes force redraws: the screen complete once it reads again,
               and the terminal's file still non-blocking
+  nofile      a file limit of 4: the message names the cause, exit code 1
 """
 import fcntl
 import os
@@ -40,7 +41,7 @@ def fail(message):
 class Run:
     """The program on a fresh pty of 80 x 25, its controlling terminal."""
 
-    def __init__(self, binary, nonblocking=False, rows=25):
+    def __init__(self, binary, nonblocking=False, rows=25, files=None):
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, 80, 0, 0))
         if nonblocking:
@@ -52,6 +53,8 @@ class Run:
         def child():
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
             fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+            if files:
+                resource.setrlimit(resource.RLIMIT_NOFILE, (files, files))
 
         env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="xterm-256color")
         env.pop("NO_COLOR", None)
@@ -195,6 +198,23 @@ def case_stalled(binary):
             print(f"ended {took * 1000:.0f} ms after SIG{name}")
         finally:
             run.close()
+
+
+def case_nofile(binary):
+    # With no file left to open beyond the three it is given, the program
+    # says what it could not do, in the system's words, and ends with 1.
+    run = Run(binary, files=4)
+    try:
+        code = run.wait()
+        run.read_until_quiet(0.1)
+        if code != 1:
+            fail(f"exit status {code}, not 1")
+        if b"tumblix: cannot set up the terminal: Too many open files" not in run.output:
+            fail(f"it said {run.output!r}")
+        check_restored(run, "a file limit of 4")
+    finally:
+        run.close()
+    print("the file limit is named")
 
 
 class Screen:

@@ -25,6 +25,7 @@ args=()
 [ "$case_name" = lesson_again ] &&
   args=(--column-a=1,2,3 --equation-b='7*a' --equation-c='7*(a+6)' --delay=20 --again)
 [[ $case_name == mouse* ]] && args=(--mouse)
+[ "$case_name" = lesson_de ] && args=(--language=de)
 quoted_args=""
 [ ${#args[@]} -gt 0 ] && quoted_args=$(printf '%q ' "${args[@]}")
 
@@ -164,11 +165,24 @@ case $case_name in
   journey_24) rows=24 ;;
   small_window*) columns=60 rows=20 ;;
 esac
-tm -u new-session -d -s e2e -x "$columns" -y "$rows" "env LANG=C.UTF-8 TERM=tmux-256color bash $work/run.sh"
+# The program's locale, and the status line it starts with there. Nothing
+# of the environment around the test chooses its language: LANGUAGE and
+# the locale variables above LANG are unset.
+locale=C.UTF-8 status='Enter a slash ("/") to obtain menu.'
+case $case_name in
+  lesson_de) locale=de_DE.UTF-8 status='Tippe einen Schrägstrich ("/"), dann kommt das Menü.' ;;
+  locale_fr) locale=fr_FR.UTF-8 status='Tape une barre oblique (« / ») pour ouvrir le menu.' ;;
+esac
+if [ "$locale" != C.UTF-8 ] && ! locale -a | grep -qix "${locale/UTF-8/utf8}"; then
+  echo "the locale $locale is not installed (localedef makes it): skipped"
+  exit 77
+fi
+tm -u new-session -d -s e2e -x "$columns" -y "$rows" \
+  "env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=$locale TERM=tmux-256color bash $work/run.sh"
 tm pipe-pane -o -t e2e "cat > $work/out"
 touch "$work/go"
 if [ "$columns" = 80 ]; then
-  wait_for 'Enter a slash ("/") to obtain menu.'
+  wait_for "$status"
 fi
 
 case $case_name in
@@ -483,6 +497,56 @@ PANE
     tm send-keys -t e2e C-c
     ended_with 255
     grep -qF $'\e[?100' "$work/out" && fail "a mouse mode was sent"
+    ;;
+  lesson_de)
+    # A whole lesson in German, by the menu's German letters: column A,
+    # both equations, the teacher's settings, Compute to the closing text.
+    tm send-keys -t e2e 5 Down 7 Enter
+    wait_for_row 8 "      2   │       7 │       1 │       1 │"
+    tm send-keys -t e2e /
+    wait_for_row 1 "Tumblix rechnet alles aus und hört dann auf."
+    eventually "Rechnen is not selected" selected 3 "Rechnen"
+    tm send-keys -t e2e b
+    wait_for_row 25 "Gleichung eingeben: B ="
+    tm send-keys -t e2e -l 'a*2'
+    tm send-keys -t e2e Enter
+    wait_for_row 23 "B = A*2"
+    tm send-keys -t e2e / c
+    wait_for_row 25 "Gleichung eingeben: C ="
+    tm send-keys -t e2e -l 'a+b'
+    tm send-keys -t e2e Enter
+    wait_for_row 24 "C = A+B"
+    tm send-keys -t e2e / e
+    wait_for "║ Dezimalstellen zeigen?     ║"
+    tm send-keys -t e2e d
+    wait_for_row 25 "Soll Tumblix die Zahlen mit Dezimalstellen zeigen? [N]"
+    tm send-keys -t e2e j
+    wait_for_row 1 ""
+    tm send-keys -t e2e z
+    wait_for "$status"
+    wait_for "Mit Dezimalstellen"
+    tm send-keys -t e2e / e w
+    wait_for_row 25 "Soll Tumblix nach jeder Zelle ein paar Millisekunden warten? [N]"
+    tm send-keys -t e2e j
+    wait_for_row 25 "Wartezeit in Millisekunden (bis 9999):1000"
+    tm send-keys -t e2e 1 0 Enter
+    tm send-keys -t e2e z
+    wait_for "$status"
+    wait_for "Wartezeit an (  10)"
+    tm send-keys -t e2e / r
+    wait_for_row 25 "Die Demo von TUMBLIX endet. Zum Neustart tippe tumblix in die Kommandozeile."
+    wait_for_row 24 "TUMBLIX / das Rechenblatt für Kinder"
+    tm send-keys -t e2e Enter
+    ended_with 0
+    ;;
+  locale_fr)
+    # No option: the locale speaks French, Stop by its French letter.
+    tm send-keys -t e2e /
+    wait_for_row 1 "Tumblix fait les calculs, puis s'arrête."
+    eventually "Faire les calculs is not selected" selected 3 "Faire les calculs"
+    wait_for "║ Arrêter Tumblix      ║"
+    tm send-keys -t e2e a
+    ended_with 0
     ;;
   *) fail "no case $case_name" ;;
 esac

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/editor.h"
+#include "lang/lang.h"
 #include "support/scripted_run.h"
 
 namespace {
@@ -323,6 +324,38 @@ TEST(AskYesNo, WritesNoAnswerWhenEchoIsOff) {
   });
   EXPECT_EQ(TextAt(term.Last, kRow, 1, 13), "Print? [N]   ");
   EXPECT_FALSE(echoAfter);
+}
+
+// A translation's yes letter answers yes beside Y, and is echoed as typed;
+// English takes no other letter.
+TEST(AskYesNo, TakesTheYesLetterOfTheLanguage) {
+  const struct {
+    const char* language;
+    std::vector<KeyCode> keys;
+    const char* row;
+    bool result;
+  } cases[] = {
+      {"de", Keys("j"), "Print? [N] J", true},
+      {"de", Keys("y"), "Print? [N] Y", true},
+      {"de", Keys("n"), "Print? [N] N", false},
+      {"fr", Keys("jo"), "Print? [N] O", true},
+      {"es", Keys("s"), "Print? [N] S", true},
+      {"en", Keys("jsoy"), "Print? [N] Y", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + c.row);
+    ScriptedTerminal term(c.keys);
+    bool result = !c.result;
+    SetLanguage(c.language);
+    RunScripted(term, [&] {
+      InitEditor();
+      result = AskYesNo("Print?", kRow, 1, 0x07, 'n');
+    });
+    SetLanguage(EnglishCode);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(RowText(term.Last, kRow), Padded(c.row, ScreenWidth));
+    EXPECT_EQ(term.KeysLeft(), 0u);
+  }
 }
 
 }  // namespace

@@ -247,6 +247,65 @@ TEST(KeyDecoder, DropsTheLateRestOfAMouseReport) {
     }
 }
 
+// A slow link may deliver a key's sequence in two parts, the Esc first. The
+// rest, read in one piece within a second of the Esc, finishes a key that
+// was already taken and is dropped; anything else stays keys.
+TEST(KeyDecoder, DropsTheLateRestOfASequenceWhoseEscWasTakenAlone) {
+  struct Case {
+    std::string late;
+    std::int64_t at;  // ms after the Esc
+    std::vector<InputEvent> events;  // then, with "7" read after
+  } cases[] = {
+      {"[<0;79;25M", 60, {KeyCode{0x0837}}},  // a click
+      {"[15~", 60, {KeyCode{0x0837}}},       // F5
+      {"[1;5C", 60, {KeyCode{0x0837}}},      // Ctrl-Right
+      {"OP", 999, {KeyCode{0x0837}}},        // F1, as late as may be
+      {"[15~", 1001, {KeyCode{0x1A5B}, KeyCode{0x0231}, KeyCode{0x0635}, KeyCode{0x297E}, KeyCode{0x0837}}},
+      {"[", 60, {KeyCode{0x1A5B}, KeyCode{0x0837}}},  // a [ pressed of its own
+      {"x", 60, {KeyCode{0x2D78}, KeyCode{0x0837}}},
+      {"\x1b[A", 60, {KeyUp, KeyCode{0x0837}}},  // an arrow pressed after an Esc
+  };
+  for (bool mouse : {true, false})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << testing::PrintToString(c.late) << " at " << c.at << (mouse ? " with" : " without")
+                                      << " clicks");
+      KeyDecoder decoder(true, mouse);
+      decoder.Feed("\x1b", 100);
+      EXPECT_EQ(decoder.Next(100 + KeyDecoder::EscTimeoutMs), KeyEsc);
+      decoder.Feed(c.late, 100 + c.at);
+      std::vector<InputEvent> events;
+      while (auto event = decoder.Next(100 + c.at)) events.push_back(*event);
+      decoder.Feed("7", 100 + c.at + 1);
+      while (auto event = decoder.Next(100 + c.at + 1)) events.push_back(*event);
+      EXPECT_EQ(events, c.events);
+    }
+}
+
+// Only the first read after the Esc can be its rest.
+TEST(KeyDecoder, TypesASequenceTailThatIsNotTheFirstReadAfterTheEsc) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b", 100);
+  EXPECT_EQ(decoder.Next(100 + KeyDecoder::EscTimeoutMs), KeyEsc);
+  decoder.Feed("5", 150);
+  EXPECT_EQ(decoder.Next(150), KeyCode{0x0635});
+  decoder.Feed("[A", 200);
+  EXPECT_EQ(decoder.Next(200), KeyCode{0x1A5B});
+  EXPECT_EQ(decoder.Next(200), KeyCode{0x1E41});
+}
+
+// The timeout is the caller's: a longer one keeps a slow sequence whole.
+TEST(KeyDecoder, WaitsForTheEscTimeoutItWasGiven) {
+  KeyDecoder decoder(true, false, 100);
+  decoder.Feed("\x1b", 100);
+  EXPECT_EQ(decoder.Deadline(), 200);
+  EXPECT_EQ(decoder.Next(199), std::nullopt);
+  decoder.Feed("[B", 160);
+  EXPECT_EQ(decoder.Next(160), KeyDown);
+  decoder.Feed("\x1b", 300);
+  EXPECT_EQ(decoder.Next(399), std::nullopt);
+  EXPECT_EQ(decoder.Next(400), KeyEsc);
+}
+
 TEST(KeyDecoder, TakesAnEscBeforeAMouseReportAsTyped) {
   EXPECT_EQ(Events("\x1b\x1b[<0;5;6M"), (std::vector<InputEvent>{KeyEsc, MouseEvent{MouseAction::Click, 6, 5}}));
 }

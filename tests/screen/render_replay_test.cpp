@@ -91,4 +91,27 @@ TEST(RenderReplay, EveryFrameShowsAsItIsOnEveryKindOfTerminal) {
   }
 }
 
+// A run of blanks replacing text is erased when that is cheaper, but an
+// erase to the end of the row is only for a run that reaches it: one that
+// ends a column short keeps that last column as it was.
+TEST(RenderReplay, ErasedBlanksEndWhereTheirRunEnds) {
+  const RenderOptions terminals[] = {{}, {.EraseChars = false}, {.Colours = ColourMode::Mono}};
+  for (const RenderOptions& options : terminals)
+    for (int from : {1, 40, 70, 78})
+      for (int to : {ScreenWidth - 2, ScreenWidth - 1, ScreenWidth})
+        for (Attr blankAttr : {Attr{0x07}, Attr{0x17}}) {
+          SCOPED_TRACE(testing::Message() << "ECH " << options.EraseChars << ", mono "
+                                          << (options.Colours == ColourMode::Mono) << ", blanks " << from
+                                          << " to " << to << " in " << int{blankAttr});
+          RenderReplay replay(options);
+          ScreenBuffer screen;
+          screen.Shape = CursorShape::Hidden;
+          for (int row : {3, 4})
+            for (int column = 1; column <= ScreenWidth; ++column) screen.Cells[row - 1][column - 1] = {'x', 0x70};
+          ASSERT_EQ(replay.Show(screen), "");
+          for (int column = from; column <= to; ++column) screen.Cells[2][column - 1] = {' ', blankAttr};
+          EXPECT_EQ(replay.Show(screen), "");
+        }
+}
+
 }  // namespace

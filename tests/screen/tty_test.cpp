@@ -7,17 +7,22 @@
 #include <pthread.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "runtime/program.h"
+#include "screen/cp437.h"
 #include "screen/keys.h"
 #include "screen/tty.h"
 
@@ -98,6 +103,63 @@ TEST_F(TtyTest, TakesALoneEscAfterTheTimeout) {
   EXPECT_EQ(tty.ReadInput(screen), KeyEsc);
   Type("\x1b[B");
   EXPECT_EQ(tty.ReadInput(screen), KeyDown);
+  tty.Finish(screen, false);
+}
+
+// An Esc, then the rest of a sequence 150 ms later, as a slow link delivers
+// it: with the default timeout the Esc is taken and its late rest dropped;
+// an ESCDELAY longer than the gap keeps the sequence whole, and one that
+// cannot be read leaves the default.
+TEST_F(TtyTest, SpacedOutSequencesFollowTheEscDelay) {
+  struct Case {
+    const char* delay;
+    bool whole;
+  } cases[] = {{nullptr, false}, {"500", true}, {"10000", true}, {"0", false}, {"", false},
+               {"-500", false}, {"500ms", false}, {"10001", false}, {"99999999999999999999", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.delay ? c.delay : "unset");
+    ScopedEnv delay("ESCDELAY", c.delay);
+    for (std::string_view rest : {"[B", "[<0;79;25M"}) {
+      TtyTerminal tty(slave, slave, true);
+      ASSERT_TRUE(tty.Open());
+      Type("\x1b");
+      std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        Type(rest);
+        Type("7");
+      });
+      InputEvent first = tty.ReadInput(screen);
+      late.join();
+      if (c.whole) {
+        EXPECT_EQ(first, rest == "[B" ? InputEvent(KeyDown) : InputEvent(MouseEvent{MouseAction::Click, 25, 79}));
+      } else {
+        EXPECT_EQ(first, KeyEsc);
+      }
+      EXPECT_EQ(tty.ReadInput(screen), KeyCode{0x0837}) << rest;
+      tty.Finish(screen, false);
+      Output();
+    }
+  }
+}
+
+// Typed ahead during a wait, a flood of keys keeps the first TypeAhead and
+// the Ctrl-C behind them; the bell rings once as the dropping starts, and
+// once more when it starts again after the keys were read.
+TEST_F(TtyTest, TypeAheadIsBoundedButKeepsCtrlC) {
+  TtyTerminal tty(slave, slave);
+  ASSERT_TRUE(tty.Open());
+  tty.Delay(screen, 0, false);
+  Output();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Type(std::string(600, 'x') + "\x03" + std::string(20, 'y'));
+    tty.Delay(screen, 300, false);
+    std::string out = Output();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), 1) << testing::PrintToString(out);
+    for (std::size_t i = 0; i < TtyTerminal::TypeAhead; ++i) ASSERT_EQ(tty.ReadInput(screen), 0x2D78) << i;
+    EXPECT_TRUE(tty.TakeBreak());
+    EXPECT_FALSE(tty.TakeBreak());
+  }
   tty.Finish(screen, false);
 }
 
@@ -448,6 +510,31 @@ TEST_F(StalledReaderTest, AnEndingSignalCutsTheWaitShort) {
   EXPECT_EQ(after.c_iflag, before.c_iflag);
 }
 
+// Resizes that force redraws until the terminal takes nothing more at all,
+// then the end: what the terminal was not able to take is dropped, and what
+// it gets once it reads again ends the way out, colours reset, the cursor
+// below the screen and shown.
+TEST_F(StalledReaderTest, AStalledEndsLastBytesAreTheLeaveSequence) {
+  TtyTerminal tty(slave, slave);
+  ASSERT_TRUE(tty.Open());
+  std::thread stop([] {
+    for (int i = 0; i < 60; ++i) {
+      kill(getpid(), SIGWINCH);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(getpid(), SIGTERM);
+  });
+  int code = RunProgram([&] {
+    InitScreen(tty);
+    for (;;) tty.Delay(frames[0], 1000, false);
+  });
+  stop.join();
+  EXPECT_EQ(code, 128 + SIGTERM);
+  std::string out = ReadToTheEnd();
+  EXPECT_TRUE(out.ends_with("\x1b[0m\x1b[26H\x1b[0 q\x1b[?25h")) << testing::PrintToString(out.substr(out.size() - 40));
+}
+
 TEST_F(StalledReaderTest, ATerminalThatHangsUpWhileOutputWaitsEndsWithCodeOne) {
   TtyTerminal tty(slave, slave);
   ASSERT_TRUE(tty.Open());
@@ -525,6 +612,237 @@ TEST(Tty, RefusesWhatIsNoTerminal) {
   EXPECT_FALSE(tty.Open());
   close(fds[0]);
   close(fds[1]);
+}
+
+}  // namespace
+
+namespace {
+
+// Every signal whose default action ends the process (signal(7)), but the
+// two no program can catch.
+std::vector<int> EndingSignals() {
+  std::vector<int> list = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,
+                           SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE,   SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                           SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS};
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) list.push_back(signal);
+  return list;
+}
+
+TEST_F(TtyTest, EveryEndingSignalHasTheProgramsHandlerWhileOpen) {
+  std::vector<struct sigaction> before_open(NSIG);
+  for (int signal : EndingSignals()) sigaction(signal, nullptr, &before_open[signal]);
+  TtyTerminal tty(slave, slave);
+  ASSERT_TRUE(tty.Open());
+  for (int signal : EndingSignals()) {
+    struct sigaction now{};
+    sigaction(signal, nullptr, &now);
+    EXPECT_TRUE(now.sa_handler != SIG_DFL && now.sa_handler != SIG_IGN) << strsignal(signal) << " " << signal;
+  }
+  tty.Finish(screen, false);
+  for (int signal : EndingSignals()) {
+    struct sigaction now{};
+    sigaction(signal, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, before_open[signal].sa_handler) << strsignal(signal) << " is not put back";
+  }
+}
+
+// A terminal that says its size is 0 x 0 tells nothing: the screen is
+// shown as in a window large enough, not the notice.
+TEST_F(TtyTest, AWindowOfNoSizeShowsTheScreen) {
+  Resize(0, 0);
+  screen.Cells[0][0] = {'T', 0x07};
+  TtyTerminal tty(slave, slave);
+  ASSERT_TRUE(tty.Open());
+  Type("x");
+  EXPECT_EQ(tty.ReadInput(screen), 0x2D78);
+  std::string out = Output();
+  EXPECT_EQ(out.find("needs a window"), std::string::npos) << testing::PrintToString(out);
+  EXPECT_NE(out.find("\x1b[2J\x1b[HT"), std::string::npos) << testing::PrintToString(out);
+  tty.Finish(screen, false);
+  EXPECT_TRUE(Output().ends_with("\x1b[26H\x1b[0 q\x1b[?25h"));
+}
+
+// q at the notice leaves the cursor on the row below the notice's last,
+// however many rows its words took, so the shell's prompt does not
+// overwrite them.
+TEST_F(TtyTest, QAtTheNoticeLeavesTheCursorBelowIt) {
+  struct Case {
+    unsigned short rows, columns;
+  } cases[] = {{23, 80}, {10, 30}, {8, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows);
+    Resize(c.rows, c.columns);
+    TtyTerminal tty(slave, slave);
+    ASSERT_TRUE(tty.Open());
+    Type("q");
+    EXPECT_EQ(RunProgram([&] {
+                InitScreen(tty);
+                ReadChar();
+              }),
+              0);
+    std::string out = Output();
+    std::size_t notice = out.find("Tumblix");
+    std::size_t leave = out.find("\x1b[0m", notice);
+    ASSERT_NE(leave, std::string::npos) << testing::PrintToString(out);
+    const std::string text = out.substr(notice, leave - notice);
+    int lines = 1;
+    for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+    EXPECT_EQ(out.substr(leave), "\x1b[0m\x1b[" + std::to_string(lines + 1) + "H\x1b[0 q\x1b[?25h")
+        << testing::PrintToString(out);
+  }
+}
+
+// Each time the window becomes too small, the notice comes again with the
+// size it has now.
+TEST_F(TtyTest, AWindowTooSmallAgainGetsItsNoticeWithItsNewSize) {
+  TtyTerminal tty(slave, slave);
+  ASSERT_TRUE(tty.Open());
+  tty.Delay(screen, 0, false);
+  Output();
+  struct Step {
+    unsigned short rows, columns;
+    const char* shown;
+  } steps[] = {{20, 80, "this one is 80 x 20."},
+               {21, 79, "this one is 79 x 21."},  // smaller still, another size
+               {25, 80, "\x1b[2J"},
+               {22, 80, "this one is 80 x 22."}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.shown);
+    Resize(step.rows, step.columns);
+    tty.Delay(screen, 0, false);
+    EXPECT_NE(Output().find(step.shown), std::string::npos);
+  }
+  tty.Finish(screen, false);
+}
+
+// A stop hands the terminal back as the shell had it; the resume takes it
+// raw again and draws the whole screen anew, whatever the shell wrote.
+TEST_F(TtyTest, AResumeTakesRawModeBackAndRedrawsEverything) {
+  screen.Cells[0][0] = {'T', 0x07};
+  TtyTerminal tty(slave, slave);
+  ASSERT_TRUE(tty.Open());
+  tty.Delay(screen, 0, false);
+  Output();
+  // A process of its own continues this one, should the stop really stop it.
+  pid_t self = getpid();
+  pid_t waker = fork();
+  ASSERT_GE(waker, 0);
+  if (waker == 0) {
+    for (int i = 0; i < 400; ++i) {
+      std::ifstream stat("/proc/" + std::to_string(self) + "/stat");
+      std::string pid, name, state;
+      stat >> pid >> name >> state;
+      if (state == "T") {
+        kill(self, SIGCONT);
+        _exit(0);
+      }
+      usleep(5000);
+    }
+    _exit(0);
+  }
+  raise(SIGTSTP);
+  tty.Delay(screen, 0, false);
+  waitpid(waker, nullptr, 0);
+  termios raw{};
+  tcgetattr(slave, &raw);
+  EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
+  // The leave sequence, then the screen cleared and drawn from its top.
+  std::string out = Output();
+  EXPECT_TRUE(out.starts_with("\x1b[0m\x1b[26H\x1b[0 q\x1b[?25h\x1b[0;37;40m\x1b[2J\x1b[HT")) << testing::PrintToString(out);
+  tty.Finish(screen, false);
+}
+
+// A fault ends a process of its own: what its terminal was sent.
+class CrashTest : public TtyTest {
+ protected:
+  // Runs body on a TtyTerminal in a child that the fault signal ends; out is
+  // where its output goes (the pty's slave, or a pipe read at reader).
+  template <class Body>
+  pid_t Start(int out, bool mouse, Body body) {
+    pid_t child = fork();
+    if (child == 0) {
+      rlimit none{0, 0};
+      setrlimit(RLIMIT_CORE, &none);
+      TtyTerminal tty(slave, out, mouse);
+      if (!tty.Open()) _exit(99);
+      body(tty);
+      _exit(98);
+    }
+    return child;
+  }
+  static int Unread(int fd) {
+    int n = 0;
+    return ioctl(fd, FIONREAD, &n) == 0 ? n : 0;
+  }
+  static int EndedBy(pid_t child) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status) ? WTERMSIG(status) : -WEXITSTATUS(status);
+  }
+};
+
+// After a crash the leave sequence is the one of a normal end for the
+// window as it is: clicks off, and in 24 rows the line feed below the screen.
+TEST_F(CrashTest, TheLeaveSequenceAfterACrashFitsTheWindowAndTheMouse) {
+  struct Case {
+    unsigned short rows;
+    bool mouse;
+    const char* leave;
+  } cases[] = {{25, false, "\x1b[0m\x1b[26H\x1b[0 q\x1b[?25h"},
+               {25, true, "\x1b[0m\x1b[26H\x1b[0 q\x1b[?25h\x1b[?1006l\x1b[?1000l"},
+               {24, true, "\x1b[0m\x1b[26H\r\n\x1b[0 q\x1b[?25h\x1b[?1006l\x1b[?1000l"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rows << " rows" << (c.mouse ? ", clicks on" : ""));
+    Resize(c.rows, 80);
+    pid_t child = Start(slave, c.mouse, [&](TtyTerminal& tty) {
+      tty.Delay(screen, 0, false);
+      raise(SIGSEGV);
+    });
+    EXPECT_EQ(EndedBy(child), SIGSEGV);
+    EXPECT_TRUE(Output().ends_with(c.leave));
+  }
+}
+
+// A write the terminal took only part of, a character cut in two; then the
+// process stops, the reader catches up, and a fault comes: the rest of that
+// character goes out before the leave sequence, so no half of it is left.
+TEST_F(CrashTest, ACharacterCutByAFaultIsFinishedBeforeTheLeaveSequence) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe2(pipe_fds, O_NONBLOCK), 0);
+  ScreenBuffer frames[2];
+  for (int row = 1; row <= ScreenHeight; ++row)
+    for (int column = 1; column <= ScreenWidth; ++column) {
+      frames[0].Put(row, column, 0xCD, 0x07);  // ═, three bytes each
+      frames[1].Put(row, column, 0xC4, 0x07);  // ─
+    }
+  frames[1].Put(1, 1, 'x', 0x07);  // so that the pipe fills inside a character
+  pid_t child = Start(pipe_fds[1], false, [&](TtyTerminal& tty) {
+    for (int k = 0;; k = 1 - k) tty.Delay(frames[k], 0, false);
+  });
+  close(pipe_fds[1]);
+  auto drain = [&](std::string& into) {
+    char buffer[65536];
+    for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) into.append(buffer, std::size_t(n));
+  };
+  // Full, and the child waiting for it.
+  for (int i = 0; i < 200 && Unread(pipe_fds[0]) < 60000; ++i) usleep(10000);
+  usleep(100000);
+  kill(child, SIGSTOP);
+  waitpid(child, nullptr, WUNTRACED);
+  std::string out;
+  drain(out);
+  ASSERT_GT(Utf8Missing(out), 0u) << "the pipe filled between characters: the case shows nothing";
+  kill(child, SIGSEGV);
+  kill(child, SIGCONT);
+  EXPECT_EQ(EndedBy(child), SIGSEGV);
+  fcntl(pipe_fds[0], F_SETFL, 0);
+  drain(out);
+  close(pipe_fds[0]);
+  const std::string leave = "\x1b[0m\x1b[26H\x1b[0 q\x1b[?25h";
+  ASSERT_TRUE(out.ends_with(leave)) << testing::PrintToString(out.substr(out.size() - 40));
+  const std::string shown = out.substr(0, out.size() - leave.size());
+  EXPECT_EQ(Utf8Missing(shown), 0u) << testing::PrintToString(shown.substr(shown.size() - 8));
+  EXPECT_TRUE(shown.ends_with("\u2550") || shown.ends_with("\u2500"));
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ TEST(CommandLine, RefusedCommandLines) {
     std::string what;  // between "tumblix: " and " (see tumblix --help)"
   } cases[] = {
       {{"lesson"}, "unexpected argument 'lesson'"},
+      // Printable ASCII, blanks and ~ too, is shown as typed; the bytes around it are not.
+      {{"a ~lesson"}, "unexpected argument 'a ~lesson'"},
       {{"-"}, "unexpected argument '-'"},
       {{"--", "--pause"}, "unexpected argument '--pause'"},
       {{"--decimal"}, "unknown option '--decimal'"},  // no abbreviations
@@ -43,6 +45,7 @@ TEST(CommandLine, RefusedCommandLines) {
       {{"--delay=-1"}, "option --delay: '-1' is not a whole number from 0 to 9999"},
       {{"--delay=+5"}, "option --delay: '+5' is not a whole number from 0 to 9999"},
       {{"--delay", " 5"}, "option --delay: ' 5' is not a whole number from 0 to 9999"},
+      {{"--delay=~ 5\x1F"}, "option --delay: '~ 5\\x1F' is not a whole number from 0 to 9999"},
       {{"--delay=1e3"}, "option --delay: '1e3' is not a whole number from 0 to 9999"},
       {{"--column-a=1,,2"}, "option --column-a: '1,,2' is not one to six whole numbers of 1 to 9 digits, "
                             "separated by commas"},
@@ -111,6 +114,32 @@ TEST(CommandLine, HelpHasOneLineForEachOptionWithinTheScreen) {
   std::size_t start = 0;
   for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
     EXPECT_LE(end - start, 79u) << text.substr(start, end - start);
+}
+
+// Each option's line: its names from the same columns, its description in
+// the one column of them all, at least two blanks after the longest name.
+TEST(CommandLine, HelpListsTheOptionsInColumns) {
+  std::string text = UsageText();
+  std::size_t descriptions = std::string::npos;
+  int options = 0;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string line = text.substr(start, end - start);
+    if (line.find(" --") == std::string::npos) continue;  // not an option's line
+    SCOPED_TRACE(line);
+    ++options;
+    std::size_t names = line.find("--");
+    EXPECT_EQ(names, 6u);
+    bool shortName = line.rfind("  -", 0) == 0 && line[3] != '-' && line.substr(4, 4) == ", --";
+    EXPECT_TRUE(shortName || line.rfind("      --", 0) == 0);
+    std::size_t gap = line.find("  ", names);
+    ASSERT_NE(gap, std::string::npos);
+    std::size_t description = line.find_first_not_of(' ', gap);
+    ASSERT_NE(description, std::string::npos);
+    if (descriptions == std::string::npos) descriptions = description;
+    EXPECT_EQ(description, descriptions);
+  }
+  EXPECT_GE(options, 10);
 }
 
 TEST(CommandLine, ValuesAsTaken) {
@@ -224,6 +253,19 @@ TEST(CommandLine, NoTerminalIsOneLineAndExitCodeOne) {
   std::string err;
   EXPECT_EQ(TumblixCommand({}, out, err, [](bool) { return static_cast<Terminal*>(nullptr); }), 1);
   EXPECT_EQ(err, "tumblix: standard input and output must be a terminal\n");
+}
+
+// A terminal that cannot be set up says why in its own line, in place of
+// the one about what is no terminal.
+TEST(CommandLine, ATerminalThatCannotBeSetUpSaysWhy) {
+  std::string out;
+  std::string err;
+  EXPECT_EQ(TumblixCommand({}, out, err, [&](bool) {
+              err += "tumblix: cannot set up the terminal: Too many open files\n";
+              return static_cast<Terminal*>(nullptr);
+            }),
+            1);
+  EXPECT_EQ(err, "tumblix: cannot set up the terminal: Too many open files\n");
 }
 
 }  // namespace

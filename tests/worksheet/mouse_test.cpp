@@ -199,6 +199,18 @@ TEST(Mouse, AClickEndsTheFirstKeyRule) {
              toAmount + std::vector<KeyCode>{KeyRight, KeyDel} + Keys("5\r"));
 }
 
+// The closing message's prompt fills columns 1-74; what is typed goes after it.
+TEST(Mouse, AClickAtTheClosingMessageDoesNothing) {
+  const std::vector<KeyCode> typed = Keys("/cab");
+  for (InputEvent click : {Click(25, 75), Click(25, 76), Click(25, 10)}) {
+    SCOPED_TRACE(click.Mouse->Column);
+    Outcome clicked;
+    ::Run(In(typed) + Input{click} + In(Keys("c")), clicked);
+    EXPECT_EQ(TextAt(clicked.term.Last, 25, 70, 8), "ompt.abc");
+    ExpectSame(In(typed) + Input{click} + In(Keys("c")), typed + Keys("c"));
+  }
+}
+
 TEST(Mouse, AClickIsNoAnswerToAQuestion) {
   const std::vector<KeyCode> asked = Keys("/tp");
   ExpectSame(In(asked) + Input{Click(25, 70), Click(25, 1)}, asked);

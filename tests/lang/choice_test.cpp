@@ -1,0 +1,100 @@
+// Which language a run speaks: the environment's locale, the command line's
+// --language over it, and a refused command line said in the language it names.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lang/lang.h"
+#include "screen/scripted.h"
+#include "support/tumblix_run.h"
+#include "worksheet/tumblix.h"
+
+namespace {
+
+TEST(Language, FromTheEnvironment) {
+  const struct {
+    const char *lcAll, *lcMessages, *lang, *language;
+    std::string_view expected;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, nullptr, "en"},
+      {nullptr, nullptr, "de_DE.UTF-8", nullptr, "de"},
+      {nullptr, nullptr, "de_AT@euro", nullptr, "de"},
+      {nullptr, nullptr, "fr", nullptr, "fr"},
+      {"fr_FR.UTF-8", "es_ES.UTF-8", "de_DE.UTF-8", nullptr, "fr"},  // LC_ALL first
+      {"", "es_ES.UTF-8", "de_DE.UTF-8", nullptr, "es"},             // an empty one counts as unset
+      {nullptr, nullptr, "pt_BR.UTF-8", nullptr, "en"},              // no catalogue
+      // A C locale is English, whatever LANGUAGE says.
+      {nullptr, nullptr, "C", "de", "en"},
+      {nullptr, nullptr, "C.UTF-8", "de", "en"},
+      {"POSIX", nullptr, "de_DE.UTF-8", "de", "en"},
+      {nullptr, nullptr, nullptr, "de", "en"},
+      // Otherwise the first entry of LANGUAGE with a catalogue, else the locale's language.
+      {nullptr, nullptr, "en_GB.UTF-8", "fr:de", "fr"},
+      {nullptr, nullptr, "de_DE.UTF-8", "pt_BR:es_ES:fr", "es"},
+      {nullptr, nullptr, "de_DE.UTF-8", "pt:it", "de"},
+      {nullptr, nullptr, "fr_FR.UTF-8", "en_US:fr", "en"},
+      {nullptr, nullptr, "it_IT.UTF-8", ":es", "es"},
+      {nullptr, nullptr, "it_IT.UTF-8", "pt", "en"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lang ? c.lang : "-") + " / " + (c.language ? c.language : "-"));
+    EXPECT_EQ(EnvironmentLanguage(c.lcAll, c.lcMessages, c.lang, c.language), c.expected);
+  }
+}
+
+struct Outcome {
+  int ExitCode;
+  std::string Out, Err;
+};
+
+Outcome RunIn(const std::vector<std::string_view>& args, std::string_view environment) {
+  ScriptedTerminal term;  // no keys: a run that starts ends at its first key read
+  Outcome outcome{};
+  outcome.ExitCode =
+      TumblixCommand(args, outcome.Out, outcome.Err, [&](bool) -> Terminal* { return &term; }, environment);
+  SetLanguage(EnglishCode);
+  return outcome;
+}
+
+TEST(Language, ARefusalIsSaidInTheLanguageTheCommandLineNames) {
+  const struct {
+    std::vector<std::string_view> args;
+    std::string_view environment;
+    std::string err;
+  } cases[] = {
+      {{"--language=xx"}, "en", "tumblix: option --language: 'xx' is not one of en, de, es, fr (see tumblix --help)\n"},
+      {{"--language=DE"}, "en", "tumblix: option --language: 'DE' is not one of en, de, es, fr (see tumblix --help)\n"},
+      {{"--language", "de_DE"}, "en",
+       "tumblix: option --language: 'de_DE' is not one of en, de, es, fr (see tumblix --help)\n"},
+      {{"--language="}, "en", "tumblix: option --language needs a value (see tumblix --help)\n"},
+      {{"--nope", "--language=de"}, "en", "tumblix: unbekannte Option '--nope' (siehe tumblix --help)\n"},
+      {{"--nope"}, "fr", "tumblix : option inconnue '--nope' (voir tumblix --help)\n"},
+      {{"--language=en", "--nope"}, "fr", "tumblix: unknown option '--nope' (see tumblix --help)\n"},
+      // A --language refused leaves the environment's.
+      {{"--language=xx"}, "es",
+       "tumblix: opción --language: 'xx' no es ninguno de en, de, es, fr (ver tumblix --help)\n"},
+      {{"--delay=x", "--language=de"}, "en",
+       "tumblix: Option --delay: 'x' ist keine ganze Zahl von 0 bis 9999 (siehe tumblix --help)\n"},
+      // A value that looks like a placeholder is quoted as it is.
+      {{"--%s", "--language=de"}, "en", "tumblix: unbekannte Option '--%s' (siehe tumblix --help)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    Outcome outcome = RunIn(c.args, c.environment);
+    EXPECT_EQ(outcome.ExitCode, 2);
+    EXPECT_EQ(outcome.Err, c.err);
+    EXPECT_EQ(outcome.Out, "");
+  }
+}
+
+TEST(Language, TheCommandLineGoesBeforeTheEnvironment) {
+  EXPECT_EQ(RunIn({"--help"}, "de").Out.rfind("Aufruf: tumblix", 0), 0u);
+  EXPECT_EQ(RunIn({"--help", "--language=es"}, "de").Out.rfind("Uso: tumblix", 0), 0u);
+  EXPECT_EQ(RunIn({"--help", "--language=en"}, "de").Out, RunIn({"--help"}, "en").Out);
+  // --version says the same in every language.
+  EXPECT_EQ(RunIn({"--version", "--language=fr"}, "en").Out, RunIn({"--version"}, "en").Out);
+}
+
+}  // namespace
