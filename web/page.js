@@ -265,14 +265,9 @@
   endBox.hidden = false;
   again.hidden = true;
   fit();
-  const settings = {
-    page,
-    print: (line) => out.push(line),
-    printErr: (line) => err.push(line),
-  };
-  // The single file carries the program inside it.
-  if (window.tumblixWasm) settings.wasmBinary = Uint8Array.from(atob(window.tumblixWasm), (c) => c.charCodeAt(0));
-  createTumblix(settings).then((instance) => {
+  const program = window.tumblixModule;
+  Object.assign(program.settings, { page, onOut: (line) => out.push(line), onErr: (line) => err.push(line) });
+  program.ready.then((instance) => {
     module = instance;
     run();
   });
