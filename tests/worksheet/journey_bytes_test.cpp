@@ -5,7 +5,10 @@
 //
 // Each press is written only once the program waits for a key with nothing
 // left to do (its thread blocked in poll without a time limit, nothing
-// unread on either side), so the bytes do not depend on the machine's pace.
+// unread on either side), and its clock is a fake one that moves on only
+// while the program waits with a time limit (a delay, the Esc timeout), by
+// that limit each time it is seen: so the bytes do not depend on the
+// machine's pace.
 //
 // TUMBLIX_RECORD=1 writes the recordings anew instead of comparing.
 #include <fcntl.h>
@@ -29,18 +32,15 @@
 
 namespace {
 
-// A thread of this process is waiting for input with no deadline: in poll
-// with a timeout of -1 (or ppoll with none).
-bool WaitsForInput(pid_t thread) {
+// The time limit in ms of the poll a thread of this process is blocked in
+// (-1: none); empty when it is not in poll.
+std::optional<int> PollTimeout(pid_t thread) {
   std::ifstream file("/proc/self/task/" + std::to_string(thread) + "/syscall");
   long number = -1;
-  if (!(file >> number)) return false;
+  if (!(file >> number) || number != 7) return std::nullopt;
   std::string arg[3];
   file >> arg[0] >> arg[1] >> arg[2];
-  const unsigned long timeout = std::stoul(arg[2], nullptr, 16);
-  if (number == 7) return static_cast<int>(timeout) == -1;  // poll
-  if (number == 271) return timeout == 0;                   // ppoll
-  return false;
+  return static_cast<int>(std::stoul(arg[2], nullptr, 16));
 }
 
 std::size_t Unread(int fd) {
@@ -88,14 +88,17 @@ class JourneyBytesTest : public testing::Test {
   int Run(std::vector<std::string_view> args, const std::vector<std::string>& presses, std::string& out) {
     const pid_t program = gettid();
     std::atomic<bool> ended = false;
+    std::atomic<std::int64_t> clock = 1'000'000;
     std::thread typist([&] {
       std::size_t next = 0;
       int quiet = 0;
       while (!ended) {
         const std::size_t before = out.size();
         Drain(out, 2);
-        const bool idle = out.size() == before && Unread(slave) == 0 && WaitsForInput(program);
-        quiet = idle ? quiet + 1 : 0;
+        const bool still = out.size() == before && Unread(slave) == 0;
+        const std::optional<int> timeout = still ? PollTimeout(program) : std::nullopt;
+        if (timeout && *timeout > 0) clock += *timeout;  // the wait is over, for the program's clock
+        quiet = timeout == -1 ? quiet + 1 : 0;
         if (quiet >= 3 && next < presses.size()) {
           ASSERT_EQ(write(master, presses[next].data(), presses[next].size()), ssize_t(presses[next].size()));
           ++next;
@@ -110,7 +113,8 @@ class JourneyBytesTest : public testing::Test {
     std::optional<TtyTerminal> tty;
     std::string text, err;
     int code = TumblixCommand(args, text, err, [&](bool mouse) -> Terminal* {
-      return tty.emplace(slave, slave, mouse).Open() ? &*tty : nullptr;
+      tty.emplace(slave, slave, mouse).SetClock([&] { return clock.load(); });
+      return tty->Open() ? &*tty : nullptr;
     });
     ended = true;
     typist.join();
