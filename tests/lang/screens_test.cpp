@@ -123,6 +123,14 @@ Rows NoticeLines(bool canQuit) {
   return lines;
 }
 
+// The browser's page closes with a message of its own, kept beside the
+// terminal's.
+#ifdef __EMSCRIPTEN__
+const std::string ClosingKept = "closing text, in the browser", ClosingOfTheOther = "closing text";
+#else
+const std::string ClosingKept = "closing text", ClosingOfTheOther = "closing text, in the browser";
+#endif
+
 TEST(Screens, EveryScreenInEachLanguageAsKept) {
   const struct {
     std::string_view code;
@@ -132,11 +140,13 @@ TEST(Screens, EveryScreenInEachLanguageAsKept) {
     SCOPED_TRACE(std::string(language.code));
     std::map<std::string, Rows> kept =
         ReadScreens(std::string(SCREENS_DIR) + "/" + std::string(language.code) + ".txt");
+    ASSERT_EQ(kept.erase(ClosingOfTheOther), 1u);
     std::size_t compared = 0;
     for (const Step& step : Steps(language.yes)) {
       SCOPED_TRACE(step.Name);
-      ASSERT_TRUE(kept.contains(step.Name));
-      EXPECT_EQ(ScreenOf(language.code, step), kept[step.Name]);
+      const std::string name = step.Name == "closing text" ? ClosingKept : step.Name;
+      ASSERT_TRUE(kept.contains(name));
+      EXPECT_EQ(ScreenOf(language.code, step), kept[name]);
       ++compared;
     }
     SetLanguage(language.code);
