@@ -77,12 +77,7 @@ std::vector<Step> Steps(char yes) {
       {"pause question", {}, settings + KeyList{KeyDown, KeyDown, KeyEnter}},
       {"equation B prompt", {}, open + KeyList{KeyDown, KeyDown, KeyEnter}},
       {"equation C prompt", {}, open + Times(3, KeyDown) + KeyList{KeyEnter}},
-      // A page in a browser has its own closing text; each build shows one of the two.
-#ifdef __EMSCRIPTEN__
-      {"closing text, in a browser", {}, compute},
-#else
       {"closing text", {}, compute},
-#endif
       {"after Compute, --again", {"--again"}, compute},
       {"division by zero, --again", {"--again", "--equation-b=12/(A-2)", "--column-a=1,2"}, compute},
       {"number too large, --again", {"--again", "--equation-b=A*(4-A)*5E37", "--column-a=1,2"}, compute},
@@ -128,6 +123,14 @@ Rows NoticeLines(bool canQuit) {
   return lines;
 }
 
+// The browser's page closes with a message of its own, kept beside the
+// terminal's.
+#ifdef __EMSCRIPTEN__
+const std::string ClosingKept = "closing text, in the browser", ClosingOfTheOther = "closing text";
+#else
+const std::string ClosingKept = "closing text", ClosingOfTheOther = "closing text, in the browser";
+#endif
+
 TEST(Screens, EveryScreenInEachLanguageAsKept) {
   const struct {
     std::string_view code;
@@ -137,11 +140,13 @@ TEST(Screens, EveryScreenInEachLanguageAsKept) {
     SCOPED_TRACE(std::string(language.code));
     std::map<std::string, Rows> kept =
         ReadScreens(std::string(SCREENS_DIR) + "/" + std::string(language.code) + ".txt");
+    ASSERT_EQ(kept.erase(ClosingOfTheOther), 1u);
     std::size_t compared = 0;
     for (const Step& step : Steps(language.yes)) {
       SCOPED_TRACE(step.Name);
-      ASSERT_TRUE(kept.contains(step.Name));
-      EXPECT_EQ(ScreenOf(language.code, step), kept[step.Name]);
+      const std::string name = step.Name == "closing text" ? ClosingKept : step.Name;
+      ASSERT_TRUE(kept.contains(name));
+      EXPECT_EQ(ScreenOf(language.code, step), kept[name]);
       ++compared;
     }
     SetLanguage(language.code);
@@ -153,7 +158,7 @@ TEST(Screens, EveryScreenInEachLanguageAsKept) {
       ++compared;
     }
     SetLanguage(EnglishCode);
-    EXPECT_EQ(compared + 1, kept.size()) << "a kept screen that no step shows";
+    EXPECT_EQ(compared, kept.size()) << "a kept screen that no step shows";
   }
 }
 

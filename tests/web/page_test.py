@@ -16,6 +16,9 @@ import time
 import traceback
 
 from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions import interaction
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.pointer_input import PointerInput
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
@@ -145,13 +148,14 @@ class Page:
             if BUTTONS[label] == "\x1b":
                 time.sleep(0.1)
 
-    def click(self, row, column):
-        """A click at the middle of a cell of the grid (1-based)."""
-        screen = self.driver.find_element(By.CSS_SELECTOR, "#grid .xterm-screen")
-        width, height = screen.size["width"], screen.size["height"]
-        x = (column - 0.5) * width / 80 - width / 2
-        y = (row - 0.5) * height / 25 - height / 2
-        ActionChains(self.driver).move_to_element_with_offset(screen, int(x), int(y)).click().perform()
+    def click(self, row, column, kind=interaction.POINTER_MOUSE):
+        """A click, or a tap of a finger, at the middle of a cell of the grid (1-based)."""
+        rect = self.driver.find_element(By.CSS_SELECTOR, "#grid .xterm-screen").rect
+        x = rect["x"] + (column - 0.5) * rect["width"] / 80
+        y = rect["y"] + (row - 0.5) * rect["height"] / 25
+        actions = ActionBuilder(self.driver, mouse=PointerInput(kind, kind))
+        actions.pointer_action.move_to_location(int(x), int(y)).pointer_down().pointer_up()
+        actions.perform()
         self.chunks.append(f"\x1b[<0;{column};{row}M\x1b[<0;{column};{row}m")
 
     def grid(self):
@@ -327,6 +331,8 @@ def test_clicks(page):
     page.open()
     page.click(14, 29)
     page.matches("a click on a cell")
+    page.click(20, 39, interaction.POINTER_TOUCH)
+    page.matches("a tap on a cell")
     page.press("/")
     page.click(7, 48)
     page.matches("a click on a menu entry")

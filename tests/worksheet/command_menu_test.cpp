@@ -8,6 +8,7 @@
 #include "runtime/heap.h"
 #include "screen/keys.h"
 #include "screen/render.h"
+#include "support/closing_text.h"
 #include "support/tumblix_run.h"
 #include "textfmt/textfmt.h"
 #include "worksheet/worksheet.h"
@@ -17,14 +18,6 @@ namespace {
 using KeyList = std::vector<KeyCode>;
 
 const KeyList Open = Keys("/");
-
-// The browser's page has no shell prompt; its closing message names its
-// button instead.
-#ifdef __EMSCRIPTEN__
-const std::string Closing = "Demo version of TUMBLIX stops. To rerun, choose Start again below.";
-#else
-const std::string Closing = "Demo version of TUMBLIX stops. To rerun, type tumblix at the shell prompt.";
-#endif
 
 // The frame and the blank inside of a double-lined menu box.
 void ExpectBox(const ScreenBuffer& screen, int left, int top, int right, int bottom) {
@@ -122,7 +115,7 @@ TEST(CommandMenu, SelectLetters) {
   const Case cases[] = {
       {Keys("b"), 25, 1, "Enter the equation: B ="},
       {KeyList{KeyDown, KeyDown, KeyDown, KeyEnter}, 25, 1, "Enter the equation: C ="},
-      {Keys("C"), 25, 1, Closing},
+      {Keys("C"), 25, 1, ClosingText},
       {Keys("t"), 10, 50, "Print Decimals?"},
       {Keys("tp"), 25, 1, "Do you want Tumblix to print numbers with decimal points? [N] "},
       {Keys("TD"), 25, 1, "Should Tumblix to delay a few seconds after each cell computation? [N] "},
@@ -369,9 +362,9 @@ TEST(CommandMenu, ComputeEndsTheDemonstration) {
   const ScreenBuffer& closing = term.Frames[4];
   for (int row = 1; row <= 23; ++row) EXPECT_EQ(RowText(closing, row), Padded("", 80)) << row;
   EXPECT_EQ(RowText(closing, 24), Padded(ProductBanner, 80));
-  EXPECT_EQ(RowText(closing, 25), Padded(Closing, 80));
+  EXPECT_EQ(RowText(closing, 25), Padded(ClosingText, 80));
   EXPECT_EQ(closing.CursorRow, 25);
-  EXPECT_EQ(closing.CursorColumn, static_cast<int>(Closing.size()) + 1);  // the field right after the message
+  EXPECT_EQ(closing.CursorColumn, static_cast<int>(ClosingText.size()) + 1);  // the field right after the message
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(RowText(term.Last, row), Padded("", 80)) << row;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "screen/keys.h"
+#include "support/closing_text.h"
 #include "support/tumblix_run.h"
 
 namespace {
@@ -199,17 +200,15 @@ TEST(Mouse, AClickEndsTheFirstKeyRule) {
              toAmount + std::vector<KeyCode>{KeyRight, KeyDel} + Keys("5\r"));
 }
 
-// The closing message's prompt fills columns 1-74; what is typed goes after it.
+// The closing message's prompt fills its columns; what is typed goes after it.
 TEST(Mouse, AClickAtTheClosingMessageDoesNothing) {
   const std::vector<KeyCode> typed = Keys("/cab");
   for (InputEvent click : {Click(25, 75), Click(25, 76), Click(25, 10)}) {
     SCOPED_TRACE(click.Mouse->Column);
     Outcome clicked;
     ::Run(In(typed) + Input{click} + In(Keys("c")), clicked);
-    // The message ends in a full stop, wherever its build puts the end.
-    std::string row = TextAt(clicked.term.Last, 25, 1, ScreenWidth);
-    row.erase(row.find_last_not_of(' ') + 1);
-    EXPECT_TRUE(row.ends_with(".abc")) << row;
+    const int end = static_cast<int>(ClosingText.size());
+    EXPECT_EQ(TextAt(clicked.term.Last, 25, end - 4, 8), ClosingText.substr(end - 5) + "abc");
     ExpectSame(In(typed) + Input{click} + In(Keys("c")), typed + Keys("c"));
   }
 }
