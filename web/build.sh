@@ -15,7 +15,7 @@ cmake --build build-web/wasm -j2 --target tumblix
 site=build-web/site
 rm -rf "$site"
 mkdir -p "$site"
-cp web/index.html web/page.js web/page.css web/texts.js packaging/tumblix.svg build-web/wasm/tumblix.js build-web/wasm/tumblix.wasm "$site"/
+cp web/index.html web/start.js web/page.js web/page.css web/texts.js packaging/tumblix.svg build-web/wasm/tumblix.js build-web/wasm/tumblix.wasm "$site"/
 cp web/node_modules/@xterm/xterm/css/xterm.css "$site"/
 # Without their source-map lines: the maps are not shipped.
 for lib in web/node_modules/@xterm/xterm/lib/xterm.js web/node_modules/@xterm/addon-webgl/lib/addon-webgl.js; do

@@ -5,8 +5,20 @@
 // and the last run's exit code (null while a run is on) for tests and tools.
 'use strict';
 (function () {
-  const texts = window.tumblixTexts;
   const encoder = new TextEncoder();
+
+  // The language: the one the link names (language=de, handed to the
+  // program with the rest), else the first of the browser's whose part
+  // before "-" the page has, else English; the program is told that one.
+  const has = (code) => Object.hasOwn(window.tumblixTexts, code);
+  const linked = window.location.search.replace(/^\?/, '').split('&')
+    .find((part) => part === 'language' || part.startsWith('language='));
+  const browsers = (navigator.languages || [navigator.language || '']).map((tag) => tag.split('-')[0].toLowerCase());
+  const chosen = linked === undefined ? browsers.find(has) || 'en' : null;
+  const named = linked === undefined ? '' : linked.slice('language='.length);
+  const language = chosen || (has(named) ? named : 'en');
+  const texts = window.tumblixTexts[language];
+  document.documentElement.lang = language;
 
   // The PC's sixteen colours. The program sends them as 24-bit colours; the
   // theme holds the same values, in the ANSI order.
@@ -166,6 +178,7 @@
   }
   // A tap on the grid is a click, unless the link says otherwise.
   if (!mouseNamed) args.unshift(Array.from(encoder.encode('--mouse')));
+  if (chosen) args.push(Array.from(encoder.encode('--language=' + chosen)));
   args.unshift(Array.from(encoder.encode('tumblix')));
 
   function run() {
@@ -252,14 +265,9 @@
   endBox.hidden = false;
   again.hidden = true;
   fit();
-  const settings = {
-    page,
-    print: (line) => out.push(line),
-    printErr: (line) => err.push(line),
-  };
-  // The single file carries the program inside it.
-  if (window.tumblixWasm) settings.wasmBinary = Uint8Array.from(atob(window.tumblixWasm), (c) => c.charCodeAt(0));
-  createTumblix(settings).then((instance) => {
+  const program = window.tumblixModule;
+  Object.assign(program.settings, { page, onOut: (line) => out.push(line), onErr: (line) => err.push(line) });
+  program.ready.then((instance) => {
     module = instance;
     run();
   });

@@ -9,7 +9,8 @@ const read = (name) => fs.readFileSync(path.join(site, name), 'utf8');
 // Inside a script element, "</script" would end it early.
 const inline = (text) => text.replace(/<\/script/gi, '<\\/script');
 
-let page = read('index.html');
+// The program comes inside the file, not beside it.
+let page = read('index.html').replace(/<link rel="preload"[^>]*>\n/, '');
 page = page.replace(/<link rel="icon" href="([^"]+)">/g, (_, name) =>
   `<link rel="icon" href="data:image/svg+xml;base64,${fs.readFileSync(path.join(site, name)).toString('base64')}">`);
 page = page.replace(/<link rel="stylesheet" href="([^"]+)">/g, (_, name) => `<style>\n${read(name)}</style>`);

@@ -77,7 +77,12 @@ std::vector<Step> Steps(char yes) {
       {"pause question", {}, settings + KeyList{KeyDown, KeyDown, KeyEnter}},
       {"equation B prompt", {}, open + KeyList{KeyDown, KeyDown, KeyEnter}},
       {"equation C prompt", {}, open + Times(3, KeyDown) + KeyList{KeyEnter}},
+      // A page in a browser has its own closing text; each build shows one of the two.
+#ifdef __EMSCRIPTEN__
+      {"closing text, in a browser", {}, compute},
+#else
       {"closing text", {}, compute},
+#endif
       {"after Compute, --again", {"--again"}, compute},
       {"division by zero, --again", {"--again", "--equation-b=12/(A-2)", "--column-a=1,2"}, compute},
       {"number too large, --again", {"--again", "--equation-b=A*(4-A)*5E37", "--column-a=1,2"}, compute},
@@ -148,7 +153,7 @@ TEST(Screens, EveryScreenInEachLanguageAsKept) {
       ++compared;
     }
     SetLanguage(EnglishCode);
-    EXPECT_EQ(compared, kept.size()) << "a kept screen that no step shows";
+    EXPECT_EQ(compared + 1, kept.size()) << "a kept screen that no step shows";
   }
 }
 

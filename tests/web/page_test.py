@@ -6,26 +6,20 @@ colours are held against what the terminal program shows for the same keys
 (screen_dump runs it on the scripted terminal); the closing message of a
 Compute is the one known difference. Each step leaves a screenshot.
 
-usage: page_test.py SCREEN_DUMP BUILD_WEB_DIR
-Chromium and chromedriver are found on PATH, or named by TUMBLIX_CHROMIUM and
-TUMBLIX_CHROMEDRIVER.
+usage: page_test.py SCREEN_DUMP BUILD_WEB_DIR [TEST...]
 """
-import functools
-import http.server
 import os
 import shutil
 import subprocess
 import sys
-import tempfile
-import threading
 import time
 import traceback
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+
+from browser import chromium, serve
 
 DUMP, BUILD = sys.argv[1], os.path.abspath(sys.argv[2])
 SITE = os.path.join(BUILD, "site")
@@ -343,10 +337,17 @@ def test_clicks(page):
     page.matches("a click in an edit field")
 
 
+def asks_before_leaving(page):
+    return page.js("const e = new Event('beforeunload', {cancelable: true}); window.dispatchEvent(e); "
+                   "return e.defaultPrevented")
+
+
 def test_ends(page):
     page.open()
+    check(asks_before_leaving(page), "the page does not ask before it is closed while a run is on")
     page.press("/", "S")
     ends(page, "Stop", 0, [])
+    check(not asks_before_leaving(page), "the page asks before it is closed after the run")
     start_again(page)
     page.press("/", "C")
     page.matches("the closing message")
@@ -370,6 +371,31 @@ def test_ends(page):
     start_again(page, by_enter=True)
 
 
+def test_languages(page):
+    # The link's language: the program's texts and the page's own.
+    page.open("?language=de", ["--mouse", "--language=de"])
+    page.matches("German by the link")
+    check(page.js("return document.documentElement.lang") == "de", "the page is not in German")
+    check(page.driver.find_elements(By.CSS_SELECTOR, '#keys button[aria-label="Pfeil nach links"]'),
+          "no German key buttons")
+    page.press("/", "s")  # Tumblix stoppen
+    page.matches("German Stop", 0)
+    check(page.status() == "Tumblix hat aufgehört (Code 0).", f"the German end says {page.status()!r}")
+    check(page.driver.find_element(By.ID, "again").text == "Nochmal starten", "Start again is not in German")
+    # Without one in the link, the first of the browser's languages that is
+    # one of the program's.
+    script = page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+        "source": "Object.defineProperty(navigator, 'languages', {get: () => ['pt-BR', 'fr-CA', 'de']});"})
+    try:
+        page.open("", ["--mouse", "--language=fr"])
+        page.matches("French by the browser")
+        check(page.js("return document.documentElement.lang") == "fr", "the page is not in French")
+        check(page.driver.find_elements(By.CSS_SELECTOR, '#keys button[aria-label="Flèche gauche"]'),
+              "no French key buttons")
+    finally:
+        page.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
+
+
 def test_single_file(page):
     page.open(url="file://" + os.path.join(BUILD, "tumblix.html"))
     page.matches("the single file")
@@ -377,35 +403,11 @@ def test_single_file(page):
     page.matches("the single file's menu")
 
 
-def chromium():
-    binary = os.environ.get("TUMBLIX_CHROMIUM") or shutil.which("chromium") or shutil.which("chromium-browser")
-    driver = os.environ.get("TUMBLIX_CHROMEDRIVER") or shutil.which("chromedriver")
-    if not binary or not driver:
-        sys.exit("page_test: chromium or chromedriver not found (TUMBLIX_CHROMIUM, TUMBLIX_CHROMEDRIVER)")
-    options = webdriver.ChromeOptions()
-    options.binary_location = binary
-    profile = tempfile.mkdtemp(prefix="tumblix-chromium-")
-    for arg in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-                "--disable-component-update", "--disable-sync", "--window-size=1024,768",
-                "--user-data-dir=" + profile]:
-        options.add_argument(arg)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")  # Chromium's sandbox refuses root
-    return webdriver.Chrome(service=Service(driver), options=options), profile
-
-
 def main():
     os.makedirs(SHOTS, exist_ok=True)
     for old in os.listdir(SHOTS):
         os.remove(os.path.join(SHOTS, old))
-    class Quiet(http.server.SimpleHTTPRequestHandler):
-        def log_message(self, *args):
-            pass
-
-    handler = functools.partial(Quiet, directory=SITE)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    base = f"http://127.0.0.1:{server.server_address[1]}/"
+    server, base = serve(SITE)
     tests = [(name, f) for name, f in globals().items() if name.startswith("test_")]
     chosen = sys.argv[3:]
     passed = failed = 0

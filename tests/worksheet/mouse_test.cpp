@@ -206,7 +206,10 @@ TEST(Mouse, AClickAtTheClosingMessageDoesNothing) {
     SCOPED_TRACE(click.Mouse->Column);
     Outcome clicked;
     ::Run(In(typed) + Input{click} + In(Keys("c")), clicked);
-    EXPECT_EQ(TextAt(clicked.term.Last, 25, 70, 8), "ompt.abc");
+    // The message ends in a full stop, wherever its build puts the end.
+    std::string row = TextAt(clicked.term.Last, 25, 1, ScreenWidth);
+    row.erase(row.find_last_not_of(' ') + 1);
+    EXPECT_TRUE(row.ends_with(".abc")) << row;
     ExpectSame(In(typed) + Input{click} + In(Keys("c")), typed + Keys("c"));
   }
 }
