@@ -262,6 +262,7 @@ TEST(KeyDecoder, DropsTheLateRestOfASequenceWhoseEscWasTakenAlone) {
       {"OP", 999, {KeyCode{0x0837}}},        // F1, as late as may be
       {"[15~", 1001, {KeyCode{0x1A5B}, KeyCode{0x0231}, KeyCode{0x0635}, KeyCode{0x297E}, KeyCode{0x0837}}},
       {"[", 60, {KeyCode{0x1A5B}, KeyCode{0x0837}}},  // a [ pressed of its own
+      {"[1\x7f", 60, {KeyCode{0x1A5B}, KeyCode{0x0231}, KeyBackspace, KeyCode{0x0837}}},  // no final byte
       {"x", 60, {KeyCode{0x2D78}, KeyCode{0x0837}}},
       {"\x1b[A", 60, {KeyUp, KeyCode{0x0837}}},  // an arrow pressed after an Esc
   };

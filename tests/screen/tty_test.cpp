@@ -142,6 +142,34 @@ TEST_F(TtyTest, SpacedOutSequencesFollowTheEscDelay) {
   }
 }
 
+// While the program waits out a delay, the clock tells keys apart as it does
+// at a key read: an Esc 150 ms before an x is two keys, not Alt-x, and the
+// late rest of a sequence whose Esc was taken is still dropped.
+TEST_F(TtyTest, KeysSpacedOutDuringADelayAreToldApartByTheClock) {
+  struct Case {
+    std::string_view rest;
+    std::vector<InputEvent> keys;
+  } cases[] = {{"x", {KeyEsc, KeyCode{0x2D78}, KeyCode{0x0837}}}, {"[B", {KeyEsc, KeyCode{0x0837}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rest);
+    TtyTerminal tty(slave, slave);
+    ASSERT_TRUE(tty.Open());
+    std::thread typist([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      Type("\x1b");
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      Type(c.rest);
+      Type("7");
+    });
+    tty.Delay(screen, 600, false);
+    typist.join();
+    for (InputEvent key : c.keys) EXPECT_EQ(tty.ReadInput(screen), key);
+    tty.Finish(screen, false);
+    Output();
+  }
+}
+
+
 // Typed ahead during a wait, a flood of keys keeps the first TypeAhead and
 // the Ctrl-C behind them; the bell rings once as the dropping starts, and
 // once more when it starts again after the keys were read.
