@@ -24,7 +24,7 @@ TEST(Language, FromTheEnvironment) {
       {nullptr, nullptr, "fr", nullptr, "fr"},
       {"fr_FR.UTF-8", "es_ES.UTF-8", "de_DE.UTF-8", nullptr, "fr"},  // LC_ALL first
       {"", "es_ES.UTF-8", "de_DE.UTF-8", nullptr, "es"},             // an empty one counts as unset
-      {nullptr, nullptr, "pt_BR.UTF-8", nullptr, "en"},              // no catalogue
+      {nullptr, nullptr, "xx_XX.UTF-8", nullptr, "en"},              // no catalogue
       // A C locale is English, whatever LANGUAGE says.
       {nullptr, nullptr, "C", "de", "en"},
       {nullptr, nullptr, "C.UTF-8", "de", "en"},
@@ -32,11 +32,11 @@ TEST(Language, FromTheEnvironment) {
       {nullptr, nullptr, nullptr, "de", "en"},
       // Otherwise the first entry of LANGUAGE with a catalogue, else the locale's language.
       {nullptr, nullptr, "en_GB.UTF-8", "fr:de", "fr"},
-      {nullptr, nullptr, "de_DE.UTF-8", "pt_BR:es_ES:fr", "es"},
-      {nullptr, nullptr, "de_DE.UTF-8", "pt:it", "de"},
+      {nullptr, nullptr, "de_DE.UTF-8", "xx_XX:es_ES:fr", "es"},
+      {nullptr, nullptr, "de_DE.UTF-8", "xx:yy", "de"},
       {nullptr, nullptr, "fr_FR.UTF-8", "en_US:fr", "en"},
-      {nullptr, nullptr, "it_IT.UTF-8", ":es", "es"},
-      {nullptr, nullptr, "it_IT.UTF-8", "pt", "en"},
+      {nullptr, nullptr, "xx_XX.UTF-8", ":es", "es"},
+      {nullptr, nullptr, "xx_XX.UTF-8", "yy", "en"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.lang ? c.lang : "-") + " / " + (c.language ? c.language : "-"));
