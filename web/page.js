@@ -73,8 +73,11 @@
     const whole = document.getElementById('page');
     for (let step = 0; step < 4; ++step) {
       const rect = screen.getBoundingClientRect();
-      // Everything but the grid's cells: its border, the end's lines, the buttons.
-      const room = window.innerHeight - (whole.scrollHeight - rect.height) - 4;
+      // Everything but the grid's cells: its border, the end's lines, the
+      // buttons; measured to the buttons' bottom, as the page itself is as
+      // tall as the window whatever it holds.
+      const used = keys.getBoundingClientRect().bottom - whole.getBoundingClientRect().top;
+      const room = window.innerHeight - (used - rect.height) - 4;
       const scale = Math.min((window.innerWidth - 16) / rect.width, room / rect.height);
       const size = Math.max(4, Math.floor(terminal.options.fontSize * scale * 4) / 4);
       if (!isFinite(size) || Math.abs(size - terminal.options.fontSize) < 0.25) break;

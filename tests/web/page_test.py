@@ -402,6 +402,26 @@ def test_languages(page):
         page.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
 
 
+def test_window_resized(page):
+    # Small, then large again: the grid stays 80 x 25 and grows back to fill
+    # the window above the buttons.
+    page.open()
+    measure = ("const t = window.tumblix.terminal; const r = document.querySelector('#grid .xterm-screen')"
+               ".getBoundingClientRect(); return [t.cols, t.rows, r.height, "
+               "innerHeight - document.getElementById('keys').getBoundingClientRect().bottom];")
+    try:
+        for width, height in ((400, 300), (1600, 1000)):
+            page.driver.set_window_size(width, height)
+            time.sleep(0.5)
+            page.shot(f"{width}x{height}")
+        cols, rows, grid, spare = page.js(measure)
+        check((cols, rows) == (80, 25), f"the grid is {cols} x {rows} after resizes")
+        check(0 <= spare < grid / 25, f"the grown window leaves {spare} px under the buttons ({grid} px grid)")
+    finally:
+        page.driver.set_window_size(1024, 768)
+    page.matches("resized")
+
+
 def test_single_file(page):
     page.open(url="file://" + os.path.join(BUILD, "tumblix.html"))
     page.matches("the single file")
