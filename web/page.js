@@ -83,6 +83,11 @@
       if (!isFinite(size) || Math.abs(size - terminal.options.fontSize) < 0.25) break;
       terminal.options.fontSize = size;
     }
+    // Cells are whole pixels, so the size found can be a little too big: it
+    // goes down a step at a time until the grid and the buttons fit.
+    const fits = () => screen.getBoundingClientRect().width <= window.innerWidth - 16 &&
+      keys.getBoundingClientRect().bottom - whole.getBoundingClientRect().top <= window.innerHeight - 4;
+    while (terminal.options.fontSize > 4 && !fits()) terminal.options.fontSize -= 0.25;
   }
   window.addEventListener('resize', () => requestAnimationFrame(fit));
 

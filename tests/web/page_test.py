@@ -403,20 +403,25 @@ def test_languages(page):
 
 
 def test_window_resized(page):
-    # Small, then large again: the grid stays 80 x 25 and grows back to fill
-    # the window above the buttons.
+    # Small, then larger: the grid stays 80 x 25, grows back to fill the
+    # window above the buttons, and neither it nor the buttons run off it.
     page.open()
     measure = ("const t = window.tumblix.terminal; const r = document.querySelector('#grid .xterm-screen')"
-               ".getBoundingClientRect(); return [t.cols, t.rows, r.height, "
+               ".getBoundingClientRect(); return [t.cols, t.rows, r.width, r.height, innerWidth, "
                "innerHeight - document.getElementById('keys').getBoundingClientRect().bottom];")
     try:
-        for width, height in ((400, 300), (1600, 1000)):
+        for width, height in ((400, 300), (1600, 1000), (768, 1024), (1024, 768), (360, 740)):
             page.driver.set_window_size(width, height)
             time.sleep(0.5)
             page.shot(f"{width}x{height}")
-        cols, rows, grid, spare = page.js(measure)
-        check((cols, rows) == (80, 25), f"the grid is {cols} x {rows} after resizes")
-        check(0 <= spare < grid / 25, f"the grown window leaves {spare} px under the buttons ({grid} px grid)")
+            cols, rows, grid_width, grid_height, room, spare = page.js(measure)
+            where = f"at {width} x {height}"
+            check((cols, rows) == (80, 25), f"{where} the grid is {cols} x {rows}")
+            if width == 1600:
+                check(spare < grid_height / 25, f"{where} {spare} px are left under the buttons")
+            if width != 400:  # too small for the buttons and any grid
+                check(spare >= 0 and grid_width <= room, f"{where} the grid ({grid_width} x {grid_height}) "
+                      f"or the buttons ({spare} px to spare) run off the window")
     finally:
         page.driver.set_window_size(1024, 768)
     page.matches("resized")
