@@ -11,7 +11,9 @@
   // program with the rest), else the first of the browser's whose part
   // before "-" the page has, else English; the program is told that one.
   const has = (code) => Object.hasOwn(window.tumblixTexts, code);
+  // Read from the link's names as the program gets them, escapes decoded.
   const linked = window.location.search.replace(/^\?/, '').split('&')
+    .map((part) => new TextDecoder().decode(Uint8Array.from(decode(part))))
     .find((part) => part === 'language' || part.startsWith('language='));
   const browsers = (navigator.languages || [navigator.language || '']).map((tag) => tag.split('-')[0].toLowerCase());
   const chosen = linked === undefined ? browsers.find(has) || 'en' : null;

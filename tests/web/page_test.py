@@ -398,6 +398,11 @@ def test_languages(page):
         check(page.js("return document.documentElement.lang") == "fr", "the page is not in French")
         check(page.driver.find_elements(By.CSS_SELECTOR, '#keys button[aria-label="Flèche gauche"]'),
               "no French key buttons")
+        # A name with its "=" escaped is the same option: the link's language
+        # wins, and the browser's is not added to it.
+        page.open("?language%3Des", ["--mouse", "--language=es"])
+        check(page.js("return window.tumblix.exitCode") is None, "the link was refused")
+        check(page.js("return document.documentElement.lang") == "es", "the page is not in Spanish")
     finally:
         page.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
 
