@@ -206,17 +206,6 @@ bool MouseWanted(bool asked, bool console) {
   return asked && !console && ReportsClicks(TermName());
 }
 
-// ESCDELAY, as curses programs read it: whole milliseconds from 0 to 10000;
-// anything else keeps the default.
-std::int64_t EscTimeout() {
-  const char* text = std::getenv("ESCDELAY");
-  std::string_view digits = text ? text : "";
-  if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string_view::npos)
-    return KeyDecoder::EscTimeoutMs;
-  std::int64_t ms = std::stoll(std::string(digits));
-  return ms <= 10000 ? ms : KeyDecoder::EscTimeoutMs;
-}
-
 }  // namespace
 
 bool Utf8Locale() {
@@ -232,7 +221,8 @@ TtyTerminal::TtyTerminal(int in, int out, bool mouse) : TtyTerminal(in, out, mou
 // every end, stop and fault turns the reports off, whether or not they are
 // on at the time.
 TtyTerminal::TtyTerminal(int in, int out, bool mouse, bool console)
-    : TerminalCore(DetectOptions(console), MouseWanted(mouse, console), EscTimeout()),
+    : TerminalCore(DetectOptions(console), MouseWanted(mouse, console),
+                   EscTimeoutOf(std::getenv("ESCDELAY"))),
       in_(in),
       out_(out),
       console_(console) {}

@@ -130,6 +130,9 @@ cell() {
 }
 cursor() { tm display-message -p -t e2e '#{cursor_x},#{cursor_y}'; }
 cursor_is() { [ "$(cursor)" = "$1" ]; }
+# The cursor is at $1 (column,row, counted from 0) and shown (1) or not (0): $1 may hold patterns.
+# shellcheck disable=SC2053
+cursor_shown_at() { [[ "$(tm display-message -p -t e2e '#{cursor_x},#{cursor_y},#{cursor_flag}')" == $1 ]]; }
 stopped() { [[ "$(ps -o stat= -p "$(cat "$work/pid")")" == T* ]]; }
 # A press and a release of the left button at row $1, column $2, as the
 # bytes a terminal sends for them.
@@ -444,6 +447,19 @@ PANE
     ended_with 0
     # tmux's note on the dead pane may scroll it by a row: look for the row.
     screen | grep -qF "      1   │       9 │      63 │     105 │" || fail "Stop did not leave the worksheet as it stood"
+    ;;
+  notice_cursor)
+    # No cursor stands in the notice; once the window is large enough the
+    # field's cursor is back where it was.
+    tm send-keys -t e2e / b 12
+    wait_for "Enter the equation: B =12"
+    eventually "the field's cursor is not after 12" cursor_shown_at 25,24,1
+    tm resize-window -t e2e -x 79 -y 25
+    wait_for "larger to go on."
+    eventually "the cursor shows in the notice" cursor_shown_at "*,*,0"
+    tm resize-window -t e2e -x 80 -y 25
+    wait_for "Enter the equation: B =12"
+    eventually "the field's cursor did not come back" cursor_shown_at 25,24,1
     ;;
   small_window_quit)
     wait_for "press q to quit."

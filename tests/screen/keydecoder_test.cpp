@@ -160,14 +160,145 @@ TEST(KeyDecoder, CompletesASequenceSplitAcrossReads) {
   EXPECT_EQ(decoder.Next(130), KeyCtrlRight);
 }
 
+// A sequence left open past the timeout is dropped, and so is its rest when
+// it comes within LateTailMs; what follows it is typed.
 TEST(KeyDecoder, DropsASequenceLeftOpenPastTheTimeout) {
   KeyDecoder decoder;
   decoder.Feed("\x1b[1;", 100);
   EXPECT_EQ(decoder.Next(100 + KeyDecoder::EscTimeoutMs), std::nullopt);
   EXPECT_EQ(decoder.Deadline(), std::nullopt);
-  decoder.Feed("5D", 200);
-  EXPECT_EQ(decoder.Next(200), 0x0635);  // what follows is keys again
-  EXPECT_EQ(decoder.Next(200), 0x2044);
+  decoder.Feed("5D4", 200);
+  EXPECT_EQ(decoder.Next(200), 0x0534);
+  EXPECT_EQ(decoder.Next(200), std::nullopt);
+  decoder.Feed("\x1b[1;", 300);  // never finished
+  EXPECT_EQ(decoder.Next(300 + KeyDecoder::EscTimeoutMs), std::nullopt);
+  decoder.Feed("5D", 300 + KeyDecoder::LateTailMs + 1);
+  EXPECT_EQ(decoder.Next(1400), 0x0635);  // what follows is keys again
+  EXPECT_EQ(decoder.Next(1400), 0x2044);
+}
+
+// The sequences a slow link was seen to cut, with the keys they are.
+struct Cuttable {
+  std::string bytes;
+  InputEvent event;
+};
+const Cuttable kCuttable[] = {
+    {"\x1b[1;5C", KeyCtrlRight},
+    {"\x1b[A", KeyUp},
+    {"\x1bOP", KeyF1},
+    {"\x1b[<0;79;2M", MouseEvent{MouseAction::Click, 2, 79}},
+    {"\x1b[[B", KeyF2},
+    {"\x1b[2$", KeyIns},
+};
+
+// Whatever a read of a sequence ends after, the rest, read within the
+// timeout, makes the key; read later but within LateTailMs, it is dropped
+// up to its final byte. Only the Esc of a sequence cut right after it is a
+// key of its own.
+TEST(KeyDecoder, TakesOrDropsASequenceCutAnywhere) {
+  for (bool mouse : {true, false})
+    for (const Cuttable& c : kCuttable)
+      for (std::size_t cut = 1; cut < c.bytes.size(); ++cut)
+        for (std::int64_t gap : {std::int64_t{5}, std::int64_t{60}, std::int64_t{400}, KeyDecoder::LateTailMs}) {
+          SCOPED_TRACE(testing::Message() << testing::PrintToString(c.bytes) << " cut at " << cut << ", the rest "
+                                          << gap << " ms later" << (mouse ? " with" : " without") << " clicks");
+          KeyDecoder decoder(true, mouse, 25);
+          std::vector<InputEvent> events;
+          decoder.Feed(c.bytes.substr(0, cut), 100);
+          while (auto event = decoder.Next(100 + gap)) events.push_back(*event);
+          decoder.Feed(c.bytes.substr(cut) + "7", 100 + gap);
+          while (auto event = decoder.Next(100 + gap)) events.push_back(*event);
+          std::vector<InputEvent> expected;
+          if (gap < 25) {
+            if (!c.event.Mouse || mouse) expected.push_back(c.event);
+          } else if (cut == 1) {
+            expected.push_back(KeyEsc);
+          }
+          expected.push_back(KeyCode{0x0837});
+          EXPECT_EQ(events, expected);
+        }
+}
+
+// A link may cut the same sequence more than once: each later read of its
+// parameter bytes waits with it, and the read that finishes it is dropped.
+TEST(KeyDecoder, DropsASequenceCutMoreThanOnce) {
+  KeyDecoder decoder(true, true);
+  decoder.Feed("\x1b[<", 100);
+  std::int64_t at = 100;
+  for (std::string_view piece : {"0", ";79;", "2", "M7"}) {
+    at += 60;
+    EXPECT_EQ(decoder.Next(at), std::nullopt) << piece;
+    decoder.Feed(piece, at);
+  }
+  EXPECT_EQ(decoder.Next(at), KeyCode{0x0837});
+  // A piece that cannot go on with it ends the wait: it is typed, and so is
+  // what comes after.
+  decoder.Feed("\x1b[1", 500);
+  EXPECT_EQ(decoder.Next(560), std::nullopt);
+  decoder.Feed("2", 560);
+  decoder.Feed("\r", 620);
+  decoder.Feed("C", 680);
+  std::vector<InputEvent> events;
+  while (auto event = decoder.Next(680)) events.push_back(*event);
+  EXPECT_EQ(events, (std::vector<InputEvent>{KeyEnter, KeyCode{0x2E43}}));
+}
+
+// Only bytes read together with an Esc make an Alt key: an Esc and then a
+// key in a later read are two keys however long the timeout, unless that
+// read finishes the sequence the Esc begins.
+TEST(KeyDecoder, TakesAnEscAndALaterKeyAsTwoKeys) {
+  struct Case {
+    std::string later;
+    std::vector<InputEvent> events;
+  } cases[] = {
+      {"x", {KeyEsc, KeyCode{0x2D78}}},
+      {"\x1b[B", {KeyEsc, KeyDown}},
+      {"\x7f", {KeyEsc, KeyBackspace}},
+      {"\x1bx", {KeyEsc}},  // Alt-x, read whole
+      {"O", {KeyEsc, KeyCode{0x184F}}},
+      {"[", {KeyEsc, KeyCode{0x1A5B}}},
+      {"[B", {KeyDown}},  // the rest of a cut sequence
+      {"OPx", {KeyF1, KeyCode{0x2D78}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.later));
+    KeyDecoder decoder(true, false, 2000);
+    decoder.Feed("\x1b", 100);
+    EXPECT_EQ(decoder.Next(600), std::nullopt);
+    decoder.Feed(c.later, 600);
+    std::vector<InputEvent> events;
+    while (auto event = decoder.Next(600)) events.push_back(*event);
+    EXPECT_EQ(decoder.Deadline(), std::nullopt);
+    EXPECT_EQ(events, c.events);
+  }
+  // In one read they stay an Alt key, which is dropped.
+  KeyDecoder decoder(true, false, 2000);
+  decoder.Feed("\x1bx", 100);
+  EXPECT_EQ(decoder.Next(100), std::nullopt);
+  EXPECT_EQ(decoder.Deadline(), std::nullopt);
+  // Two Escs in a read, then a key: the Escs, then the key.
+  decoder.Feed("\x1b\x1b", 200);
+  EXPECT_EQ(decoder.Next(700), std::nullopt);
+  decoder.Feed("5", 700);
+  EXPECT_EQ(decoder.Next(700), KeyEsc);
+  EXPECT_EQ(decoder.Next(700), KeyEsc);
+  EXPECT_EQ(decoder.Next(700), KeyCode{0x0635});
+}
+
+TEST(KeyDecoder, ReadsEscDelayAsCursesDoes) {
+  struct Case {
+    const char* text;
+    std::int64_t ms;
+  } cases[] = {
+      {"200", 200}, {"000200", 200}, {"0", 0}, {"000", 0}, {"10000", 10000}, {"0000000000010000", 10000},
+      // refused or beyond the cap: the default
+      {nullptr, KeyDecoder::EscTimeoutMs}, {"", KeyDecoder::EscTimeoutMs}, {"10001", KeyDecoder::EscTimeoutMs},
+      {"010001", KeyDecoder::EscTimeoutMs}, {"99999999999999999999", KeyDecoder::EscTimeoutMs},
+      {"-5", KeyDecoder::EscTimeoutMs}, {"+5", KeyDecoder::EscTimeoutMs}, {" 5", KeyDecoder::EscTimeoutMs},
+      {"5 ", KeyDecoder::EscTimeoutMs}, {"500ms", KeyDecoder::EscTimeoutMs}, {"2.5", KeyDecoder::EscTimeoutMs},
+      {"0x10", KeyDecoder::EscTimeoutMs},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EscTimeoutOf(c.text), c.ms) << (c.text ? c.text : "unset");
 }
 
 // Everything the bytes make, with mouse reports wanted or not, fed in two
@@ -259,7 +390,9 @@ TEST(KeyDecoder, DropsTheLateRestOfASequenceWhoseEscWasTakenAlone) {
       {"[<0;79;25M", 60, {KeyCode{0x0837}}},  // a click
       {"[15~", 60, {KeyCode{0x0837}}},       // F5
       {"[1;5C", 60, {KeyCode{0x0837}}},      // Ctrl-Right
-      {"OP", 999, {KeyCode{0x0837}}},        // F1, as late as may be
+      {"OP", 999, {KeyCode{0x0837}}},        // F1
+      {"OP", 1000, {KeyCode{0x0837}}},       // as late as may be
+      {"OP", 1001, {KeyCode{0x184F}, KeyCode{0x1950}, KeyCode{0x0837}}},
       {"[15~", 1001, {KeyCode{0x1A5B}, KeyCode{0x0231}, KeyCode{0x0635}, KeyCode{0x297E}, KeyCode{0x0837}}},
       {"[", 60, {KeyCode{0x1A5B}, KeyCode{0x0837}}},  // a [ pressed of its own
       {"[1\x7f", 60, {KeyCode{0x1A5B}, KeyCode{0x0231}, KeyBackspace, KeyCode{0x0837}}},  // no final byte
