@@ -151,10 +151,14 @@ def case_options(source, build):
         if f"`{option}`" not in tables:
             fail(f"the build option {option} is not in the README's table")
     program = []
-    for folder in ("runtime", "lang", "textfmt", "screen", "formula", "editor", "menus", "worksheet"):
-        for name in os.listdir(os.path.join(source, folder)):
+    for folder, subfolders, names in os.walk(source):
+        if os.path.relpath(folder, source).split(os.sep)[0] in ("tests", "fuzz", "bench") or \
+                os.path.basename(folder).startswith((".", "build")):
+            subfolders.clear()
+            continue
+        for name in names:
             if name.endswith((".cpp", ".h")):
-                program += re.findall(r'getenv\("(\w+)"\)', read(os.path.join(source, folder, name)))
+                program += re.findall(r'getenv\("(\w+)"\)', read(os.path.join(folder, name)))
     for variable in sorted(set(program)):
         if f"`{variable}`" not in tables:
             fail(f"the program reads {variable}, which is not in the README's table of the environment")
