@@ -128,6 +128,13 @@ def case_installed(source, build):
         for name, text in (("README", readme), ("manual page", manual.replace("\n.B ", " ").replace("\n", " "))):
             if f"`{command}`" not in text and f" {command} " not in text:
                 fail(f"the {name} does not say that the desktop entry starts {command!r}")
+        # The README's way to add a language gives the menu entry its texts too.
+        for catalogue in sorted(os.listdir(os.path.join(source, "po"))):
+            if catalogue.endswith(".po"):
+                code = catalogue[:-3]
+                for key in ("Name", "GenericName", "Comment", "Keywords"):
+                    if not re.search(rf"^{key}\[{code}\]=.", desktop, re.M):
+                        fail(f"the desktop entry has no {key}[{code}]")
     print(f"{len(named)} paths named, all installed")
 
 
