@@ -5,10 +5,11 @@ against the tree, the build and what it installs.
     docs_test.py <case> <source folder> <build folder>
 
 Cases:
-  commands  every command line shown: the program's are taken as command
-            lines, the build's -D options and the Debian package's name are
-            the build's own, every file of the tree named exists, and the
-            page tests run under the Python that has Selenium
+  commands  every command line shown (bench/README.md's too): the
+            program's are taken as command lines, the build's -D options and
+            the Debian package's name are the build's own, every file of the
+            tree named exists, and the scripts that drive Chromium run under
+            the Python that has Selenium
   installed every file under /usr the two name is installed, the manual
             page's SEE ALSO among them, and the desktop entry's command is
             the one they say it is
@@ -56,7 +57,7 @@ def commands(readme, manual):
 
 
 def case_commands(source, build):
-    readme = read(os.path.join(source, "README.md"))
+    readme = read(os.path.join(source, "README.md")) + read(os.path.join(source, "bench", "README.md"))
     manual = read(os.path.join(source, "doc", "tumblix.6"))
     cache = read(os.path.join(build, "CMakeCache.txt"))
     package = read(os.path.join(build, "CPackConfig.cmake"))
@@ -93,8 +94,10 @@ def case_commands(source, build):
                 elif "/" in word and not word.startswith(("./build", "build", "/", "http", "-")):
                     if not os.path.exists(os.path.join(source, word)):
                         fail(f"{line!r} names {word}, which is not in the tree")
-            if "page_test.py" in part and words[0] != "/usr/bin/python3":
-                fail(f"{line!r}: the page tests need /usr/bin/python3, which has Debian's python3-selenium")
+            script = os.path.join(source, words[1]) if len(words) > 1 and words[1].endswith(".py") else ""
+            if script and re.search(r"^(from|import) (selenium|browser)\b", read(script), re.M) and \
+                    words[0] != "/usr/bin/python3":
+                fail(f"{line!r}: a script that drives Chromium needs /usr/bin/python3, which has Debian's python3-selenium")
             if words[:2] == ["sudo", "apt"]:
                 name = re.search(r'set\(CPACK_PACKAGE_NAME "([^"]*)"', package).group(1)
                 if words[2] == "install" and words[3] != f"./build/{name}_*.deb":
