@@ -12,7 +12,7 @@ namespace {
 // A decoded prefix of the input: a key, a mouse report, bytes to drop, or
 // not yet complete.
 struct Match {
-  enum Kind { Key, Mouse, Drop, Partial, Overlong } kind;
+  enum Kind { Key, Mouse, Drop, Partial, Overlong, PasteStart } kind;
   std::size_t length = 0;
   KeyCode key = 0;
   MouseEvent mouse{};
@@ -168,6 +168,7 @@ Match DecodeSequence(std::string_view s) {
       if (intermediates) return DropOf(i + 1);
       if (introducer == '[' && s[2] == '<' && (b == 'M' || b == 'm'))
         return DecodeSgrMouse(i + 1, s.substr(2, i - 2), static_cast<char>(b));
+      if (introducer == '[' && b == '~' && s.substr(2, i - 2) == "200") return {Match::PasteStart, i + 1};
       auto key = SequenceKey(introducer, s.substr(2, i - 2), static_cast<char>(b));
       return key ? KeyOf(i + 1, *key) : DropOf(i + 1);
     }
@@ -251,6 +252,33 @@ std::size_t Finishing(std::string_view held, std::string_view rest, bool utf8) {
   return at + 1 == match.length && ((final >= 0x40 && final <= 0x7E) || final == '$') ? match.length - held.size() : 0;
 }
 
+// A bracketed paste ends with this; a part of it at the end of a read waits
+// for the next.
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+
+std::size_t PasteEndBegun(std::string_view bytes) {
+  for (std::size_t n = std::min(bytes.size(), kPasteEnd.size() - 1); n > 0; --n)
+    if (bytes.ends_with(kPasteEnd.substr(0, n))) return n;
+  return 0;
+}
+
+// Pasted bytes as the screen's characters, decoded as typed characters are
+// (UTF-8 that code page 437 holds, other bytes above ASCII dropped); the
+// control characters stay, for the reader to tell lines apart.
+std::string PastedText(std::string_view bytes, bool utf8) {
+  std::string text;
+  for (std::size_t at = 0; at < bytes.size();) {
+    if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+      text += bytes[at++];
+      continue;
+    }
+    const Match match = utf8 ? DecodeUtf8(bytes.substr(at)) : DropOf(1);
+    if (match.kind == Match::Key) text += static_cast<char>(KeyChar(match.key));
+    at += match.kind == Match::Partial ? bytes.size() - at : match.length;
+  }
+  return text;
+}
+
 }  // namespace
 
 std::int64_t EscTimeoutOf(const char* escdelay) {
@@ -267,6 +295,11 @@ std::int64_t EscTimeoutOf(const char* escdelay) {
 
 void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowMs) {
   if (bytes.empty()) return;
+  if (paste_) {
+    pending_.append(bytes);
+    last_feed_ = nowMs;
+    return;
+  }
   if (nowMs - last_feed_ >= esc_timeout_) overlong_ = false;
   bytes.remove_prefix(LateTail(bytes, nowMs));
   // Only bytes read together with an Esc make an Alt key: a later read joins
@@ -288,6 +321,10 @@ void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowMs) {
 std::size_t KeyDecoder::LateTail(std::string_view bytes, std::int64_t nowMs) {
   const std::string cut = std::exchange(cut_, {});
   if (cut.empty() || !pending_.empty() || nowMs - cut_at_ > LateTailMs) return 0;
+  if (Decode(cut + std::string(bytes), utf8_).kind == Match::PasteStart) {
+    pending_ = cut;  // a paste begins: its text is no late rest
+    return 0;
+  }
   if (std::size_t rest = Finishing(cut, bytes, utf8_)) return rest;
   if (cut.find_first_not_of('\x1b') == std::string::npos ||
       !std::all_of(bytes.begin(), bytes.end(), IsParameter))
@@ -297,8 +334,25 @@ std::size_t KeyDecoder::LateTail(std::string_view bytes, std::int64_t nowMs) {
   return bytes.size();
 }
 
+// Moves the paste's text out of pending_, up to its end, keeping MaxPaste
+// bytes; true once the paste is whole: its end came, or nothing did for
+// PasteIdleMs (whatever came is the paste then).
+bool KeyDecoder::TakePaste(std::int64_t nowMs) {
+  const std::size_t end = pending_.find(kPasteEnd);
+  const bool whole = end != std::string::npos || nowMs - last_feed_ >= PasteIdleMs;
+  const std::size_t text = end != std::string::npos ? end : whole ? pending_.size()
+                                                                  : pending_.size() - PasteEndBegun(pending_);
+  paste_->append(pending_, 0, std::min(text, MaxPaste - paste_->size()));
+  pending_.erase(0, end != std::string::npos ? end + kPasteEnd.size() : text);
+  return whole;
+}
+
 std::optional<InputEvent> KeyDecoder::Next(std::int64_t nowMs) {
-  while (!pending_.empty()) {
+  while (!pending_.empty() || paste_) {
+    if (paste_) {
+      if (!TakePaste(nowMs)) return std::nullopt;
+      return InputEvent(PastedText(*std::exchange(paste_, std::nullopt), utf8_));
+    }
     if (escs_alone_ > 0) {
       --escs_alone_;
       pending_.erase(0, 1);
@@ -329,6 +383,7 @@ std::optional<InputEvent> KeyDecoder::Next(std::int64_t nowMs) {
       continue;
     }
     pending_.erase(0, match.length);
+    if (match.kind == Match::PasteStart) paste_.emplace();
     if (match.kind == Match::Key) return match.key;
     if (match.kind == Match::Mouse && mouse_) return match.mouse;
   }
@@ -336,6 +391,7 @@ std::optional<InputEvent> KeyDecoder::Next(std::int64_t nowMs) {
 }
 
 std::optional<std::int64_t> KeyDecoder::Deadline() const {
+  if (paste_) return last_feed_ + PasteIdleMs;
   if (pending_.empty()) return std::nullopt;
   // Escs that a later read ended are keys now.
   return escs_alone_ > 0 ? last_feed_ : last_feed_ + esc_timeout_;

@@ -17,6 +17,9 @@
 // after it that finishes it is dropped up to the sequence's final byte, and
 // what follows is typed; reads of parameter bytes that go on with a started
 // sequence are dropped and wait with it.
+//
+// A bracketed paste (ESC [200~, the text, ESC [201~) is one event however
+// many reads bring it, its text kept up to MaxPaste bytes.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +35,8 @@ class KeyDecoder {
   static constexpr std::int64_t EscTimeoutMs = 20;
   static constexpr std::int64_t LateTailMs = 1000;
   static constexpr std::int64_t MaxEscTimeoutMs = 10000;
+  // A paste whose end does not come this long after its last bytes ends there.
+  static constexpr std::int64_t PasteIdleMs = 1000;
 
   // Without UTF-8 (another locale), bytes above ASCII are ignored: their
   // meaning is unknown. Without mouse, a mouse report is dropped whole.
@@ -47,6 +52,7 @@ class KeyDecoder {
 
  private:
   std::size_t LateTail(std::string_view bytes, std::int64_t nowMs);
+  bool TakePaste(std::int64_t nowMs);
 
   std::string pending_;
   std::size_t escs_alone_ = 0;  // Escs first in pending_ that a later read ended: keys of their own
@@ -58,6 +64,7 @@ class KeyDecoder {
   std::int64_t cut_at_ = 0;
   bool utf8_;
   bool mouse_;
+  std::optional<std::string> paste_;  // inside a paste: its bytes so far
 };
 
 // The Esc timeout that ESCDELAY's text gives, as curses programs read it: a
