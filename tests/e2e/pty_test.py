@@ -21,6 +21,8 @@ Cases:
   esc_then_key
               with a long Esc timeout, an Esc and a key half a second later
               are both taken
+  paste       bracketed pastes, whole and in two reads, into the cells and
+              into an equation's field
 """
 import fcntl
 import os
@@ -470,6 +472,38 @@ def case_esc_then_key(binary):
         finally:
             run.close()
     print("an Esc and a later key are two keys")
+
+
+def case_paste(binary):
+    run = worksheet(binary, None)
+    try:
+        if not run.output.startswith(b"\x1b[?2004h"):
+            fail(f"bracketed paste is not asked for: {run.output[:20]!r}")
+        # A column of numbers fills the cells from A1 down.
+        run.send(b"\x1b[200~12\n7\n-3\x1b[201~")
+        cells = lambda *rows: lambda screen: all(
+            f"│{value:>8} │" in screen.text().splitlines()[3 * row + 1] for row, value in rows)
+        run.until(cells((1, 12), (2, 7), (3, -3)), "the paste did not fill A1 to A3")
+        run.until(lambda screen: status(screen) == "A4", "the highlight is not on A4")
+        # A paste that two reads bring, the Esc timeout apart, is one paste.
+        run.send(b"\x1b[200~4\n5")
+        time.sleep(0.3)
+        run.send(b"\n6\x1b[201~")
+        run.until(cells((4, 4), (5, 5), (6, 6)), "the paste in two reads did not fill A4 to A6")
+        # In B's field its first line is typed.
+        run.type("/b")
+        shown(run, "Enter the equation: B =")
+        run.send(b"\x1b[200~A*2\r\nnot this\x1b[201~")
+        shown(run, "B =A*2")
+        run.type("\r")
+        shown(run, "B = A*2")
+        os.kill(run.process.pid, signal.SIGTERM)
+        ended_by(run, signal.SIGTERM, "the end after pastes")
+        if b"\x1b[?2004l" not in run.output[run.output.rfind(b"\x1b[?2004h"):]:
+            fail("bracketed paste is not turned off at the end")
+    finally:
+        run.close()
+    print("pastes fill the cells and the field")
 
 
 if __name__ == "__main__":

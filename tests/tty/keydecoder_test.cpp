@@ -10,7 +10,9 @@
 #include "tty/keydecoder.h"
 
 void PrintTo(const InputEvent& event, std::ostream* out) {
-  if (event.Mouse)
+  if (event.Pasted)
+    *out << "paste " << testing::PrintToString(event.Text);
+  else if (event.Mouse)
     *out << "mouse " << int(event.Mouse->Action) << " at " << event.Mouse->Row << "," << event.Mouse->Column;
   else
     *out << "key " << testing::PrintToString(event.Key);
@@ -442,6 +444,96 @@ TEST(KeyDecoder, WaitsForTheEscTimeoutItWasGiven) {
 
 TEST(KeyDecoder, TakesAnEscBeforeAMouseReportAsTyped) {
   EXPECT_EQ(Events("\x1b\x1b[<0;5;6M"), (std::vector<InputEvent>{KeyEsc, MouseEvent{MouseAction::Click, 6, 5}}));
+}
+
+}  // namespace
+
+namespace {
+
+// Everything the reads make, each read gap ms after the one before, with the
+// decoder's deadline waited out at the end.
+std::vector<InputEvent> EventsOfReads(const std::vector<std::string>& reads, std::int64_t gap, bool utf8 = true) {
+  KeyDecoder decoder(utf8, true);
+  std::vector<InputEvent> events;
+  std::int64_t now = 1000;
+  for (const std::string& read : reads) {
+    while (auto event = decoder.Next(now)) events.push_back(*event);
+    decoder.Feed(read, now);
+    while (auto event = decoder.Next(now)) events.push_back(*event);
+    now += gap;
+  }
+  if (auto deadline = decoder.Deadline())
+    while (auto event = decoder.Next(*deadline)) events.push_back(*event);
+  EXPECT_EQ(decoder.Deadline(), std::nullopt);
+  return events;
+}
+
+InputEvent Pasted(std::string text) { return InputEvent(std::move(text)); }
+
+// A bracketed paste is one event, whatever its text holds and however the
+// reads cut it, the end marker too; the keys around it stay keys.
+TEST(KeyDecoder, TakesABracketedPasteAsOneEventHoweverItIsCut) {
+  const std::string paste = "x\x1b[200~12\n7\r\n-3\t\x1b[A\x03\x1b[201~y";
+  const std::vector<InputEvent> expected{KeyCode{0x2D78}, Pasted("12\n7\r\n-3\t\x1b[A\x03"), KeyCode{0x1579}};
+  EXPECT_EQ(EventsOfReads({paste}, 0), expected);
+  for (std::size_t cut = 1; cut < paste.size(); ++cut)
+    for (std::int64_t gap : {std::int64_t{5}, std::int64_t{60}, std::int64_t{400}}) {
+      std::vector<InputEvent> events = expected;
+      // Cut right after its Esc, late: that Esc is taken alone, as any is.
+      if (cut == 2 && gap > KeyDecoder::EscTimeoutMs) events.insert(events.begin() + 1, KeyEsc);
+      EXPECT_EQ(EventsOfReads({paste.substr(0, cut), paste.substr(cut)}, gap), events)
+          << "cut at " << cut << ", " << gap << " ms apart";
+    }
+  // Once begun, in a read of every byte.
+  std::vector<std::string> reads{"x\x1b[200~"};
+  for (char c : paste.substr(reads[0].size())) reads.emplace_back(1, c);
+  EXPECT_EQ(EventsOfReads(reads, 60), expected);
+}
+
+TEST(KeyDecoder, TakesPastedTextAsTypedCharactersAre) {
+  struct Case {
+    std::string text;
+    bool utf8;
+    std::string pasted;
+  } cases[] = {
+      {"\xc3\xa9t\xc3\xa9", true, "\x82t\x82"},  // é in code page 437
+      {"1\xe2\x82\xac" "2", true, "12"},         // the euro sign: not in it
+      {"1\xc3", true, "1"},                     // a character cut short
+      {"\xc3\xa9t\xc3\xa9", false, "t"},        // no UTF-8: nothing above ASCII
+      {"", true, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(EventsOfReads({"\x1b[200~" + c.text + "\x1b[201~"}, 0, c.utf8), std::vector<InputEvent>{Pasted(c.pasted)})
+        << testing::PrintToString(c.text);
+}
+
+// A paste keeps its first MaxPaste bytes; one whose end never comes ends
+// once nothing has come for PasteIdleMs, and what follows is keys again.
+TEST(KeyDecoder, BoundsAPaste) {
+  const std::string big(MaxPaste + 1000, '7');
+  EXPECT_EQ(EventsOfReads({"\x1b[200~" + big.substr(0, 40000), big.substr(40000) + "\x1b[201~x"}, 10),
+            (std::vector<InputEvent>{Pasted(big.substr(0, MaxPaste)), KeyCode{0x2D78}}));
+  KeyDecoder decoder;
+  decoder.Feed("\x1b[200~12\x1b[20", 100);
+  EXPECT_EQ(decoder.Next(100), std::nullopt);
+  EXPECT_EQ(decoder.Deadline(), 100 + KeyDecoder::PasteIdleMs);
+  decoder.Feed("1", 900);  // not the end marker's rest
+  EXPECT_EQ(decoder.Next(900 + KeyDecoder::PasteIdleMs - 1), std::nullopt);
+  EXPECT_EQ(decoder.Next(900 + KeyDecoder::PasteIdleMs), Pasted("12\x1b[201"));
+  decoder.Feed("x", 2000);
+  EXPECT_EQ(decoder.Next(2000), KeyCode{0x2D78});
+  // An end with no start is dropped.
+  EXPECT_EQ(EventsOfReads({"\x1b[201~x"}, 0), std::vector<InputEvent>{KeyCode{0x2D78}});
+}
+
+// The start of a paste cut by a slow link is no late rest to drop: the
+// paste still comes whole.
+TEST(KeyDecoder, TakesAPasteWhoseStartCameLate) {
+  for (std::size_t cut = 1; cut < 6; ++cut)
+    EXPECT_EQ(EventsOfReads({std::string("\x1b[200~").substr(0, cut), std::string("\x1b[200~12\x1b[201~").substr(cut)},
+                            60),
+              (cut == 1 ? std::vector<InputEvent>{KeyEsc, Pasted("12")} : std::vector<InputEvent>{Pasted("12")}))
+        << "cut at " << cut;
 }
 
 }  // namespace
