@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "screen/screen.h"
@@ -142,3 +143,8 @@ struct InputEvent {
   explicit InputEvent(std::string pasted) : Pasted(true), Text(std::move(pasted)) {}
   friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };
+
+// A paste of UTF-8 text, its first MaxPaste bytes taken as typed characters
+// are: those code page 437 holds, the rest dropped; the control characters
+// stay, for the reader to tell lines apart.
+InputEvent PasteOf(std::string_view utf8);

@@ -254,23 +254,6 @@ std::size_t PasteEndBegun(std::string_view bytes) {
   return 0;
 }
 
-// Pasted bytes as the screen's characters, decoded as typed characters are
-// (UTF-8 that code page 437 holds, other bytes above ASCII dropped); the
-// control characters stay, for the reader to tell lines apart.
-std::string PastedText(std::string_view bytes, bool utf8) {
-  std::string text;
-  for (std::size_t at = 0; at < bytes.size();) {
-    if (static_cast<unsigned char>(bytes[at]) < 0x80) {
-      text += bytes[at++];
-      continue;
-    }
-    const Match match = utf8 ? DecodeUtf8(bytes.substr(at)) : DropOf(1);
-    if (match.kind == Match::Key) text += static_cast<char>(KeyChar(match.key));
-    at += match.kind == Match::Partial ? bytes.size() - at : match.length;
-  }
-  return text;
-}
-
 }  // namespace
 
 std::int64_t EscTimeoutOf(const char* escdelay) {
@@ -343,7 +326,10 @@ std::optional<InputEvent> KeyDecoder::Next(std::int64_t nowMs) {
   while (!pending_.empty() || paste_) {
     if (paste_) {
       if (!TakePaste(nowMs)) return std::nullopt;
-      return InputEvent(PastedText(*std::exchange(paste_, std::nullopt), utf8_));
+      std::string bytes = *std::exchange(paste_, std::nullopt);
+      // Without UTF-8, bytes above ASCII are ignored, as they are in keys.
+      if (!utf8_) std::erase_if(bytes, [](char b) { return static_cast<unsigned char>(b) >= 0x80; });
+      return PasteOf(bytes);
     }
     if (escs_alone_ > 0) {
       --escs_alone_;
