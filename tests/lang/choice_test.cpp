@@ -24,6 +24,12 @@ TEST(Language, FromTheEnvironment) {
       {nullptr, nullptr, "fr", nullptr, "fr"},
       {"fr_FR.UTF-8", "es_ES.UTF-8", "de_DE.UTF-8", nullptr, "fr"},  // LC_ALL first
       {"", "es_ES.UTF-8", "de_DE.UTF-8", nullptr, "es"},             // an empty one counts as unset
+      {nullptr, "es_ES.UTF-8", "de_DE.UTF-8", nullptr, "es"},        // LC_MESSAGES before LANG
+      {"fr_FR.UTF-8", nullptr, "de_DE.UTF-8", nullptr, "fr"},
+      // A modifier with no territory: the language is what comes before it.
+      {nullptr, nullptr, "de@euro", nullptr, "de"},
+      {"fr@euro", nullptr, nullptr, nullptr, "fr"},
+      {nullptr, nullptr, "en_US.UTF-8", "es@euro", "es"},
       {nullptr, nullptr, "xx_XX.UTF-8", nullptr, "en"},              // no catalogue
       // A C locale is English, whatever LANGUAGE says.
       {nullptr, nullptr, "C", "de", "en"},
