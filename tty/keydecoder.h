@@ -15,8 +15,8 @@
 // timeout. What the timeout cut off (an Esc taken alone, or the start of a
 // sequence, which is dropped) waits LateTailMs for its rest: the first read
 // after it that finishes it is dropped up to the sequence's final byte, and
-// what follows is typed; reads of parameter bytes that go on with a started
-// sequence are dropped and wait with it.
+// what follows is typed; reads that go on with a started sequence are
+// dropped and wait with it.
 //
 // A bracketed paste (ESC [200~, the text, ESC [201~) is one event however
 // many reads bring it, its text kept up to MaxPaste bytes.
