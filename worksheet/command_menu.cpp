@@ -72,8 +72,8 @@ constexpr char ClosingText[] = "Demo version of TUMBLIX stops. To rerun, type tu
   WriteChars(ScreenText(ProductBanner), QuestionRow - 1, 1);
   bool escaped = false;
   Sheet.EquationC.Clear();
-  // The line only waits for Enter or Esc: a click there moves nothing.
-  ScopedValue clicks(Editor.EditTakesClicks, false);
+  // The line only waits for Enter or Esc: a click or a paste there does nothing.
+  ScopedValue message(Editor.EditIsField, false);
   EditLine(ScreenText(ClosingText), QuestionRow, 1, 79,
            NormalAttr, NormalAttr, NormalAttr, escaped, Sheet.EquationC);
   ClearScreen();
