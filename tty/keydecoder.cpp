@@ -350,10 +350,10 @@ std::optional<InputEvent> KeyDecoder::Next(std::int64_t nowMs) {
     Match match = Decode(pending_, utf8_);
     overlong_ = match.kind == Match::Overlong;
     if (match.kind == Match::Partial) {
-      if (nowMs - last_feed_ < esc_timeout_) return std::nullopt;
-      // What is open is all that is left: one or two Escs, or a broken
-      // sequence. An Esc taken alone, and the start of a sequence (never
-      // typed), may still see their rest come late.
+      if (nowMs - last_feed_ < PartialWait()) return std::nullopt;
+      // What is open is all that is left: one or two Escs, a broken
+      // sequence, or a character whose rest never came. An Esc taken alone,
+      // and the start of a sequence (never typed), may still see their rest come late.
       cut_at_ = last_feed_;
       if (pending_.find_first_not_of('\x1b') == std::string::npos) {
         pending_.erase(0, 1);
@@ -376,5 +376,11 @@ std::optional<std::int64_t> KeyDecoder::Deadline() const {
   if (paste_) return last_feed_ + PasteIdleMs;
   if (pending_.empty()) return std::nullopt;
   // Escs that a later read ended are keys now.
-  return escs_alone_ > 0 ? last_feed_ : last_feed_ + esc_timeout_;
+  return escs_alone_ > 0 ? last_feed_ : last_feed_ + PartialWait();
+}
+
+// An open sequence may be a lone Esc, told by the Esc timeout; no key is a
+// part of a character, so one cut by a slow link waits as a late rest would.
+std::int64_t KeyDecoder::PartialWait() const {
+  return pending_[0] == CharEsc ? esc_timeout_ : LateTailMs;
 }

@@ -162,6 +162,32 @@ TEST(KeyDecoder, CompletesASequenceSplitAcrossReads) {
   EXPECT_EQ(decoder.Next(130), KeyCtrlRight);
 }
 
+// No key is a part of a character, so a slow link's cut inside one waits
+// LateTailMs for the rest, however short the Esc timeout; then it is dropped.
+TEST(KeyDecoder, WaitsForTheRestOfACharacterCutByASlowLink) {
+  KeyDecoder decoder;
+  struct Case {
+    std::vector<std::string_view> reads;
+    KeyCode key;
+  } cases[] = {{{"\xc3", "\xa9"}, 0x0082}, {{"\xe2", "\x95", "\x90"}, 0x00CD}};
+  std::int64_t at = 100;
+  for (const Case& c : cases) {
+    for (std::string_view read : c.reads) {
+      EXPECT_EQ(decoder.Next(at), std::nullopt);
+      decoder.Feed(read, at);
+      at += 400;
+    }
+    EXPECT_EQ(decoder.Next(at), c.key);
+    EXPECT_EQ(decoder.Deadline(), std::nullopt);
+  }
+  decoder.Feed("\xc3", at);
+  EXPECT_EQ(decoder.Deadline(), at + KeyDecoder::LateTailMs);
+  EXPECT_EQ(decoder.Next(at + KeyDecoder::LateTailMs), std::nullopt);
+  EXPECT_EQ(decoder.Deadline(), std::nullopt);
+  decoder.Feed("\xa9x", at + 2000);
+  EXPECT_EQ(decoder.Next(at + 2000), 0x2D78);
+}
+
 // A sequence left open past the timeout is dropped, and so is its rest when
 // it comes within LateTailMs; what follows it is typed.
 TEST(KeyDecoder, DropsASequenceLeftOpenPastTheTimeout) {
