@@ -115,7 +115,9 @@ void Move(std::uint8_t scan) {
 
 // The exit hook, once installed, stays in the chain: only the program's end
 // takes it out.
-void InitWorksheet() { Sheet = WorksheetState{.SavedExitHook = Sheet.SavedExitHook}; }
+void InitWorksheet() {
+  Sheet = WorksheetState{.DecimalMark = static_cast<char>(DecimalMark()), .SavedExitHook = Sheet.SavedExitHook};
+}
 
 void InitCell(std::int16_t screenRow, std::int16_t screenColumn, Cell& cell) {
   cell.ScreenRow = screenRow;
@@ -140,12 +142,14 @@ void ShowCell(Cell& cell) {
       // A whole value from -99999 to -10000 fills all six places; it keeps
       // its text, as there is no blank to give up for the point.
       if (text.First() == ' ')
-        text = text.Copy(2, 5) + '.';
+        text = text.Copy(2, 5) + Sheet.DecimalMark;
       else if (text == ShortString("******"))
-        text = "*****.";
+        text = ShortString("*****") + Sheet.DecimalMark;
     }
   } else {
-    text = cell.ShowDecimals ? FormatNumber("###.##", cell.Value) : ShortString("******");
+    // The field's last separator is its decimal mark, a comma as well as a point.
+    text = cell.ShowDecimals ? FormatNumber(ShortString("###") + Sheet.DecimalMark + "##", cell.Value)
+                             : ShortString("******");
   }
   cell.DisplayText = text;
   WriteText(PadRight(text, 6), cell.ScreenRow, cell.ScreenColumn + 2, Display.CurrentAttr);
