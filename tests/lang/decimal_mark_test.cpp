@@ -1,0 +1,64 @@
+// The decimal mark of each language: equations typed in the menu read it,
+// the cells show it, and English keeps its point to the byte.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lang/lang.h"
+#include "screen/keys.h"
+#include "support/tumblix_run.h"
+#include "textfmt/textfmt.h"
+
+namespace {
+
+using KeyList = std::vector<KeyCode>;
+
+// Types both equations through the menu and computes, with A1 = 2 and
+// A2 = 10 and decimals on; the run then waits for a key on the results.
+ScriptedTerminal TypedAndComputed(std::string_view code, const std::string& b, const std::string& c) {
+  const KeyList open = Keys("/");
+  ScriptedTerminal term(open + KeyList{KeyDown, KeyDown, KeyEnter} + Keys(b + "\r") + KeyList{KeyDown, KeyEnter} +
+                        Keys(c + "\r") + KeyList{KeyUp, KeyUp, KeyUp, KeyEnter});
+  std::string language = "--language=" + std::string(code);
+  RunTumblixCommand({language, "--column-a=2,10", "--decimals", "--again"}, term);
+  SetLanguage(EnglishCode);
+  return term;
+}
+
+TEST(DecimalMark, TypedEquationsAndTheCellsInEachLanguage) {
+  const struct {
+    std::string_view Code;
+    std::string B, C;
+    std::string B1, C2;  // as the cells show them: B with A = 2, C with A = 10
+  } cases[] = {
+      // A comma is no decimal mark in English: the reading stops there.
+      {"en", "a*2,5", "a/4", "    4.", "  2.50"},
+      {"de", "a*2,5", "a/4", "    5,", "  2,50"},
+      {"fr", "a*2,5", "a/4", "    5,", "  2,50"},
+      {"es", "a*2,5", "a/4", "    5,", "  2,50"},
+      // A "*" goes in between a letter and a number, the comma touching the
+      // letter as the point would.
+      {"en", "2,5a", "b/4", "    2.", "  0.50"},
+      {"de", "2,5a", "b/4", "    5,", "  6,25"},
+      {"en", "5,a", "b/4", "    5.", "  1.25"},
+      {"de", "5,a", "b/4", "   10,", " 12,50"},
+      // The point still reads; a leading comma as a leading point does.
+      {"de", "a*2.5", "a*1,25", "    5,", " 12,50"},
+      {"de", ",5*a", "b*2", "    1,", "   10,"},
+      // B's value with decimals is written into C's formula with the comma.
+      {"de", "a*1,25", "b*2", "  2,50", "   25,"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Code) + ": B = " + c.B + ", C = " + c.C);
+    ScriptedTerminal term = TypedAndComputed(c.Code, c.B, c.C);
+    EXPECT_EQ(CellText(term.Last, 2, 1), c.B1);
+    EXPECT_EQ(CellText(term.Last, 3, 2), c.C2);
+    // The equations' rows show them as typed.
+    EXPECT_EQ(TextAt(term.Last, 23, 1, 4 + c.B.size()), "B = " + ToUpper(ShortString(c.B)).Str());
+    EXPECT_EQ(TextAt(term.Last, 24, 1, 4 + c.C.size()), "C = " + ToUpper(ShortString(c.C)).Str());
+  }
+}
+
+}  // namespace
