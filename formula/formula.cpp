@@ -34,9 +34,9 @@ void SkipDigits(Reader& r) {
 Number Expression(Reader& r);
 
 // number -> digit {digit} [mark {digit}] ["E" any {digit}]
-// Blanks among the characters are dropped, and the mark is handed on as
-// the point TextToReal reads. A text TextToReal rejects counts
-// as 0 and is not reported: the reading goes on after it.
+// Blanks among the characters are dropped, and a mark is handed on as the
+// point TextToReal reads. A text TextToReal rejects counts as 0 and is not
+// reported: the reading goes on after it.
 Number ReadNumber(Reader& r) {
   int first = r.Position;
   SkipDigits(r);
