@@ -27,17 +27,35 @@ ScriptedTerminal TypedAndComputed(std::string_view code, const std::string& b, c
   return term;
 }
 
-TEST(DecimalMark, TypedEquationsAndTheCellsInEachLanguage) {
-  const struct {
-    std::string_view Code;
-    std::string B, C;
-    std::string B1, C2;  // as the cells show them: B with A = 2, C with A = 10
-  } cases[] = {
-      // A comma is no decimal mark in English: the reading stops there.
-      {"en", "a*2,5", "a/4", "    4.", "  2.50"},
-      {"de", "a*2,5", "a/4", "    5,", "  2,50"},
-      {"fr", "a*2,5", "a/4", "    5,", "  2,50"},
-      {"es", "a*2,5", "a/4", "    5,", "  2,50"},
+// The languages whose schools write a decimal comma; those without a
+// catalogue yet are passed over.
+constexpr std::string_view CommaLanguages[] = {"de", "es", "fr", "it", "nl"};
+
+struct TypedCase {
+  std::string_view Code;
+  std::string B, C;
+  std::string B1, C2;  // as the cells show them: B with A = 2, C with A = 10
+};
+
+void ExpectTypedCase(const TypedCase& c) {
+  SCOPED_TRACE(std::string(c.Code) + ": B = " + c.B + ", C = " + c.C);
+  ScriptedTerminal term = TypedAndComputed(c.Code, c.B, c.C);
+  EXPECT_EQ(CellText(term.Last, 2, 1), c.B1);
+  EXPECT_EQ(CellText(term.Last, 3, 2), c.C2);
+  // The equations' rows show them as typed.
+  EXPECT_EQ(TextAt(term.Last, 23, 1, 4 + c.B.size()), "B = " + ToUpper(ShortString(c.B)).Str());
+  EXPECT_EQ(TextAt(term.Last, 24, 1, 4 + c.C.size()), "C = " + ToUpper(ShortString(c.C)).Str());
+}
+
+TEST(DecimalMark, EachLanguageReadsAndShowsItsMark) {
+  // A comma is no decimal mark in English: the reading stops there.
+  ExpectTypedCase({"en", "a*2,5", "a/4", "    4.", "  2.50"});
+  for (std::string_view code : CommaLanguages)
+    if (FindCatalogue(code) != nullptr) ExpectTypedCase({code, "a*2,5", "a/4", "    5,", "  2,50"});
+}
+
+TEST(DecimalMark, TheCommaWorksWhereThePointDoes) {
+  const TypedCase cases[] = {
       // A "*" goes in between a letter and a number, the comma touching the
       // letter as the point would.
       {"en", "2,5a", "b/4", "    2.", "  0.50"},
@@ -50,15 +68,7 @@ TEST(DecimalMark, TypedEquationsAndTheCellsInEachLanguage) {
       // B's value with decimals is written into C's formula with the comma.
       {"de", "a*1,25", "b*2", "  2,50", "   25,"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.Code) + ": B = " + c.B + ", C = " + c.C);
-    ScriptedTerminal term = TypedAndComputed(c.Code, c.B, c.C);
-    EXPECT_EQ(CellText(term.Last, 2, 1), c.B1);
-    EXPECT_EQ(CellText(term.Last, 3, 2), c.C2);
-    // The equations' rows show them as typed.
-    EXPECT_EQ(TextAt(term.Last, 23, 1, 4 + c.B.size()), "B = " + ToUpper(ShortString(c.B)).Str());
-    EXPECT_EQ(TextAt(term.Last, 24, 1, 4 + c.C.size()), "C = " + ToUpper(ShortString(c.C)).Str());
-  }
+  for (const TypedCase& c : cases) ExpectTypedCase(c);
 }
 
 }  // namespace
