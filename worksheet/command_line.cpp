@@ -244,7 +244,7 @@ CommandLine ReadOptions(std::span<const NamedOption> options, bool link, std::st
   // The first thing wrong is kept; --help and --version go before it.
   auto refuse = [&](Fault what, const NamedOption& option, std::string_view name = {}, ValueFault fault = {}) {
     if (line.Refused.What == Fault::None)
-      line.Refused = Refusal{what, option.Given, name, option.Value, fault.Wrong, fault.Detail};
+      line.Refused = Refusal{what, std::string(option.Given), name, option.Value, fault.Wrong, fault.Detail};
   };
   std::array<bool, std::size(Options)> given{};
   for (const NamedOption& option : options) {

@@ -65,7 +65,7 @@ CommandLine ReadCommandLine(std::span<const std::string_view> args,
 // and its value if it has one. Fault is set where it is wrong before it is
 // looked up (an argument that is no option, a broken escape).
 struct NamedOption {
-  std::string Given;
+  std::string_view Given;  // within what was read, which outlives the reading
   std::string Name;
   bool HasValue = false;
   std::string Value;

@@ -102,14 +102,17 @@ TEST(Link, PartsAreReadAsTheCommandLineReadsTheOptions) {
   EXPECT_EQ(line.Language, FindCatalogue("de") != nullptr ? "de" : "en");
   EXPECT_FALSE(line.Lesson.EquationCGiven);
 
+  // An escaped "=" ends a name all the same.
+  EXPECT_EQ(ReadLink("language%3Dfr", "en").Language, FindCatalogue("fr") != nullptr ? "fr" : "en");
   EXPECT_EQ(ReadLink("help", "en").Action, CommandAction::Help);
   EXPECT_EQ(ReadLink("", "en").Action, CommandAction::Run);
   EXPECT_EQ(ReadLink("?", "en").Action, CommandAction::Run);
 
   // A link of any length: two megabytes of escaped blanks around an equation.
-  std::string blanks;
-  for (int i = 0; i < 700000; ++i) blanks += "%20";
-  CommandLine wide = ReadLink("equation-c=" + blanks + "7*a" + blanks, "en");
+  std::string query = "equation-c=";
+  query.reserve(2100100);
+  for (int i = 0; i < 700000; ++i) query += i == 350000 ? "7*a" : "%20";
+  CommandLine wide = ReadLink(query, "en");
   ASSERT_EQ(wide.Action, CommandAction::Run) << wide.Error.substr(0, 200);
   EXPECT_EQ(wide.Lesson.EquationC.Str(), "7*A");
 }

@@ -14,6 +14,9 @@
 
 namespace {
 
+// The kept files are on the machine's disk, which the tests under node do
+// not see.
+#ifndef __EMSCRIPTEN__
 std::string Kept(const std::string& name) {
   std::ifstream file(std::string(TUMBLIX_SHEETS) + "/" + name);
   std::stringstream text;
@@ -49,6 +52,7 @@ TEST(Print, SheetsAsKept) {
     EXPECT_EQ(run.Out, Kept(c.file));
   }
 }
+#endif
 
 // Where Compute would stop, nothing is printed: one line says why and where.
 TEST(Print, ALessonThatComputeStopsIsNotPrinted) {
