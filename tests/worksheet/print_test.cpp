@@ -80,6 +80,22 @@ TEST(Print, ALessonThatComputeStopsIsNotPrinted) {
   }
 }
 
+// The lesson as it stands at the end, after Compute's closing message too,
+// whose field takes nothing from the equations.
+TEST(ShowLesson, TheLessonAtTheEndAsCommandLineAndQuery) {
+  ScriptedTerminal term;
+  term.AddKeys(Keys("9\r/h"));  // Hacer las cuentas
+  term.AddKeys({KeyEnter});
+  CommandRun run = RunTumblixCommand({"--show-lesson", "--equation-c=b*2", "--language=es", "--column-a=1,2"}, term);
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Out, "tumblix --equation-b=4+A --equation-c='B*2' --column-a=9,2,1,1,1,1 --language=es\n"
+                     "equation-b=4+A&equation-c=B*2&column-a=9,2,1,1,1,1&language=es\n");
+  // Without it, nothing more is printed.
+  ScriptedTerminal plain;
+  plain.AddKeys(Keys("/s"));
+  EXPECT_EQ(RunTumblixCommand({"--equation-c=b*2"}, plain).Out, "");
+}
+
 TEST(Print, HelpAndRefusalsGoFirst) {
   ScriptedTerminal term;
   EXPECT_EQ(RunTumblixCommand({"--print", "--help"}, term).Out, UsageText());
