@@ -67,7 +67,9 @@
     fontWeightBold: 'normal', drawBoldTextInBrightColors: false, customGlyphs: true, minimumContrastRatio: 1,
     theme,
   });
-  window.tumblix = { terminal, exitCode: null };
+  // lesson(): the worksheet as it stands as a link's query string, from the
+  // program, which may be waiting for a key meanwhile.
+  window.tumblix = { terminal, exitCode: null, lesson: () => module.UTF8ToString(module._tumblix_lesson()) };
   terminal.open(grid);
   try {
     const webgl = new WebglAddon.WebglAddon();
