@@ -15,6 +15,7 @@ struct Reader {
   int Position = 0;  // 1-based index of Current
   std::uint8_t Current = EndChar;
   std::uint8_t Mark = '.';  // read as the point, besides the point itself
+  bool Computing = true;  // false: only read, every value 0
 };
 
 bool IsMark(const Reader& r, std::uint8_t c) { return c == '.' || c == r.Mark; }
@@ -74,7 +75,8 @@ Number Primary(Reader& r) {
 Number SignedFactor(Reader& r) {
   if (r.Current != '-') return Primary(r);
   Advance(r);
-  return NumNeg(Primary(r));
+  Number value = Primary(r);
+  return r.Computing ? NumNeg(value) : 0.0;
 }
 
 // power -> signedfactor {"^" signedfactor}, left to right
@@ -84,7 +86,7 @@ Number Power(Reader& r) {
   while (r.Current == '^') {
     Advance(r);
     Number exponent = SignedFactor(r);
-    value = NumExp(NumMul(exponent, NumLn(value)));
+    value = r.Computing ? NumExp(NumMul(exponent, NumLn(value))) : 0.0;
   }
   return value;
 }
@@ -96,7 +98,7 @@ Number Term(Reader& r) {
     std::uint8_t op = r.Current;
     Advance(r);
     Number operand = Power(r);
-    value = op == '*' ? NumMul(value, operand) : NumDiv(value, operand);
+    if (r.Computing) value = op == '*' ? NumMul(value, operand) : NumDiv(value, operand);
   }
   return value;
 }
@@ -108,9 +110,23 @@ Number Expression(Reader& r) {
     std::uint8_t op = r.Current;
     Advance(r);
     Number operand = Term(r);
-    value = op == '+' ? NumAdd(value, operand) : NumSub(value, operand);
+    if (r.Computing) value = op == '+' ? NumAdd(value, operand) : NumSub(value, operand);
   }
   return value;
+}
+
+// The rewrites before the reading; hands back how far they moved the text
+// (1: a "0" in front, -1: the "+" gone).
+int Rewrite(const Reader& r, ShortString& text) {
+  // '.5' reads as '0.5'; a leading "+" goes after that test, so '+.5' keeps
+  // its point first and stops there.
+  if (IsMark(r, text.First())) {
+    text.Insert("0", 1);
+    return 1;
+  }
+  if (text.First() != '+') return 0;
+  text.Delete(1, 1);
+  return -1;
 }
 
 }  // namespace
@@ -118,13 +134,20 @@ Number Expression(Reader& r) {
 void EvaluateFormula(ShortString& text, Number& value, int& errorPos, char decimalMark) {
   Reader r{text};
   r.Mark = static_cast<std::uint8_t>(decimalMark);
-  // '.5' reads as '0.5'; a leading "+" goes after that test, so '+.5' keeps
-  // its point first and stops there.
-  if (IsMark(r, text.First())) text.Insert("0", 1);
-  if (text.First() == '+') text.Delete(1, 1);
+  Rewrite(r, text);
   Advance(r);
   value = Expression(r);
   errorPos = r.Current == EndChar ? 0 : r.Position;
+}
+
+int ReadingStopsAt(const ShortString& text) {
+  ShortString copy = text;
+  Reader r{copy};
+  r.Computing = false;
+  int moved = Rewrite(r, copy);
+  Advance(r);
+  Expression(r);
+  return r.Current == EndChar ? 0 : r.Position - moved;
 }
 
 ShortString WithDecimalPoint(const ShortString& text, char decimalMark) {

@@ -16,3 +16,9 @@ void EvaluateFormula(ShortString& text, Number& value, int& errorPos, char decim
 // with the point alone just as it reads text with decimalMark, for whatever
 // takes equations with the point only.
 ShortString WithDecimalPoint(const ShortString& text, char decimalMark);
+
+// Where EvaluateFormula would stop reading text with the point alone: 0 at
+// its end, else the 1-based position in text as given (before the
+// rewrites). Nothing is computed, so no arithmetic fault cuts the reading
+// short.
+int ReadingStopsAt(const ShortString& text);

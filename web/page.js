@@ -1,7 +1,7 @@
 // The page around the program: an xterm.js grid of 80 x 25 that shows the
 // bytes the program writes and hands it the keys, clicks and taps; the key
-// buttons for a tablet; the link's query string as the program's arguments;
-// the end of a run and Start again. window.tumblix keeps the grid's Terminal
+// buttons for a tablet; the link's query string handed to the program, which
+// reads it; the end of a run and Start again. window.tumblix keeps the grid's Terminal
 // and the last run's exit code (null while a run is on) for tests and tools.
 'use strict';
 (function () {
@@ -11,7 +11,15 @@
   // program with the rest), else the first of the browser's whose part
   // before "-" the page has, else English; the program is told that one.
   const has = (code) => Object.hasOwn(window.tumblixTexts, code);
-  // Read from the link's names as the program gets them, escapes decoded.
+  // Read from the link's names as the program reads them, only %XX decoded.
+  function decode(text) {
+    const bytes = [];
+    text.split(/(%[0-9A-Fa-f]{2})/).forEach((piece, i) => {
+      if (i % 2) bytes.push(parseInt(piece.slice(1), 16));
+      else bytes.push(...encoder.encode(piece));
+    });
+    return bytes;
+  }
   const linked = window.location.search.replace(/^\?/, '').split('&')
     .map((part) => new TextDecoder().decode(Uint8Array.from(decode(part))))
     .find((part) => part === 'language' || part.startsWith('language='));
@@ -59,7 +67,9 @@
     fontWeightBold: 'normal', drawBoldTextInBrightColors: false, customGlyphs: true, minimumContrastRatio: 1,
     theme,
   });
-  window.tumblix = { terminal, exitCode: null };
+  // lesson(): the worksheet as it stands as a link's query string, from the
+  // program, which may be waiting for a key meanwhile.
+  window.tumblix = { terminal, exitCode: null, lesson: () => module.UTF8ToString(module._tumblix_lesson()) };
   terminal.open(grid);
   try {
     const webgl = new WebglAddon.WebglAddon();
@@ -133,6 +143,12 @@
       return bytes;
     },
     locks: () => locks,
+    // The program reads the link itself, and says which language it speaks.
+    query: () => window.location.search,
+    languages: () => (navigator.languages || [navigator.language || '']).join(','),
+    language(code) {
+      document.documentElement.lang = code;
+    },
     leave(ctrlBreak) {
       breakEnded = ctrlBreak !== 0;
     },
@@ -166,31 +182,6 @@
     keys.appendChild(button);
   }
 
-  // The query string, split at & and then at the first =, with only %XX
-  // decoded: name=value is --name=value, a name alone is --name.
-  function decode(text) {
-    const bytes = [];
-    text.split(/(%[0-9A-Fa-f]{2})/).forEach((piece, i) => {
-      if (i % 2) bytes.push(parseInt(piece.slice(1), 16));
-      else bytes.push(...encoder.encode(piece));
-    });
-    return bytes;
-  }
-  const dashes = [0x2d, 0x2d];
-  const args = [];
-  let mouseNamed = false;
-  for (const part of window.location.search.replace(/^\?/, '').split('&')) {
-    if (part === '') continue;
-    const equals = part.indexOf('=');
-    const name = decode(equals < 0 ? part : part.slice(0, equals));
-    mouseNamed = mouseNamed || String.fromCharCode(...name) === 'mouse';
-    args.push(equals < 0 ? [...dashes, ...name] : [...dashes, ...name, 0x3d, ...decode(part.slice(equals + 1))]);
-  }
-  // A tap on the grid is a click, unless the link says otherwise.
-  if (!mouseNamed) args.unshift(Array.from(encoder.encode('--mouse')));
-  if (chosen) args.push(Array.from(encoder.encode('--language=' + chosen)));
-  args.unshift(Array.from(encoder.encode('tumblix')));
-
   function run() {
     running = true;
     wrote = false;
@@ -206,18 +197,7 @@
     grid.hidden = false;
     fit();
     terminal.focus();
-    const pointers = args.map((arg) => {
-      const at = module._malloc(arg.length + 1);
-      module.HEAPU8.set(arg, at);
-      module.HEAPU8[at + arg.length] = 0;
-      return at;
-    });
-    const argv = module._malloc(4 * (pointers.length + 1));
-    pointers.forEach((at, i) => { module.HEAPU32[argv / 4 + i] = at; });
-    module.HEAPU32[argv / 4 + pointers.length] = 0;
-    module.ccall('main', 'number', ['number', 'number'], [pointers.length, argv], { async: true }).then((code) => {
-      pointers.forEach((at) => module._free(at));
-      module._free(argv);
+    module.ccall('main', 'number', [], [], { async: true }).then((code) => {
       ended(code);
     });
   }

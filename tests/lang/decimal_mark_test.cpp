@@ -10,6 +10,7 @@
 #include "screen/keys.h"
 #include "support/tumblix_run.h"
 #include "textfmt/textfmt.h"
+#include "worksheet/link.h"
 
 namespace {
 
@@ -69,6 +70,36 @@ TEST(DecimalMark, TheCommaWorksWhereThePointDoes) {
       {"de", "a*1,25", "b*2", "  2,50", "   25,"},
   };
   for (const TypedCase& c : cases) ExpectTypedCase(c);
+}
+
+// A comma on the command line or in a link is no decimal mark in any
+// language: such an equation cannot be read, and is refused.
+TEST(DecimalMark, TheCommandLineAndLinksKeepThePoint) {
+  std::vector<std::string_view> codes = {EnglishCode};
+  for (const Catalogue& catalogue : Catalogues) codes.push_back(catalogue.Code);
+  for (std::string_view code : codes) {
+    SCOPED_TRACE(std::string(code));
+    std::string language = "--language=" + std::string(code);
+    ScriptedTerminal term;
+    CommandRun comma = RunTumblixCommand({language, "--equation-b=A*2,5"}, term);
+    EXPECT_EQ(comma.ExitCode, 2);
+    EXPECT_FALSE(comma.TerminalAsked);
+    EXPECT_EQ(ReadLink("equation-b=A*2,5&language=" + std::string(code), "").Action, CommandAction::Refuse);
+    EXPECT_EQ(RunTumblixCommand({language, "--equation-b=A*2.5"}, term).ExitCode, OutOfKeysExitCode);
+  }
+  SetLanguage(EnglishCode);
+}
+
+// The lesson an equation typed with a comma leaves is written with the point.
+TEST(DecimalMark, ShowLessonWritesTheTypedCommaAsThePoint) {
+  const KeyList open = Keys("/");
+  ScriptedTerminal term(open + KeyList{KeyDown, KeyDown, KeyEnter} + Keys("a*2,5\r"));
+  term.AddKeys({KeyEnd, KeyEnter});  // Stop
+  CommandRun run = RunTumblixCommand({"--language=de", "--show-lesson"}, term);
+  SetLanguage(EnglishCode);
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_NE(run.Out.find("tumblix --equation-b='A*2.5' "), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("\nequation-b=A*2.5&"), std::string::npos) << run.Out;
 }
 
 }  // namespace

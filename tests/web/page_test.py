@@ -295,21 +295,26 @@ def test_lesson_link(page):
     page.open("?equation-c=4+A&column-a=1,2,3&decimals", ["--mouse", "--equation-c=4+A", "--column-a=1,2,3",
                                                          "--decimals"])
     page.matches("a lesson link")
+    lesson = page.js("return window.tumblix.lesson()")
+    check(lesson == "equation-b=4+A&equation-c=4+A&column-a=1,2,3,1,1,1&decimals&language=en",
+          f"the program gives the lesson as {lesson!r}")
+    # Changed through the keys, read while the program waits for the next.
+    page.press("7", "enter")
+    wait_until("A1 typed", lambda: "column-a=7,2,3," in page.js("return window.tumblix.lesson()"))
     page.press("/", "enter")
     page.matches("the lesson computed")
 
 
 def test_refused_link(page):
-    page.open("?delay=soon&column-a=1", ["--mouse", "--delay=soon", "--column-a=1"])
-    code, _, _, text, _ = expected(page.args, [])
-    _, _, _, usage, _ = expected(["--help"], [])
-    check(code == 2, "the terminal program takes the link")
+    # The program's own line in the link's terms, with what the part takes,
+    # and no --help text: the page has no command line.
+    page.open("?delay=soon&column-a=1", [])
     wait_until("the end", lambda: page.exit_code() is not None)
     check(page.exit_code() == 2, f"a refused link ends with {page.exit_code()}")
     shown = page.driver.find_element(By.ID, "text").text
-    check(shown.strip() == (text + usage).strip(), f"a refused link shows {shown!r}")
-    check(text.startswith("tumblix: option --delay: 'soon'") and text.rstrip().endswith("(see tumblix --help)"),
-          f"the refusal reads {text!r}")
+    check(shown.strip() == "This lesson link cannot be opened: in 'delay=soon', 'soon' is not a whole number from 0 "
+          "to 9999.\ndelay takes the milliseconds to wait after each cell, from 0 to 9999, such as delay=1500.",
+          f"a refused link shows {shown!r}")
     check(not page.driver.find_element(By.ID, "grid").is_displayed(), "a refused link shows the grid")
     check(not page.driver.find_element(By.ID, "again").is_displayed(), "a refused link offers Start again")
     page.shot("refused link")
