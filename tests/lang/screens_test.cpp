@@ -12,7 +12,7 @@
 #include "lang/lang.h"
 #include "screen/cp437.h"
 #include "screen/keys.h"
-#include "screen/render.h"
+#include "tty/render.h"
 #include "support/tumblix_run.h"
 
 namespace {
