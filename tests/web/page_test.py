@@ -318,7 +318,7 @@ def test_refused_link(page):
     check(text.startswith("tumblix: option --delay: 'soon'") and text.rstrip().endswith("(see tumblix --help)"),
           f"the refusal reads {text!r}")
     check(not page.driver.find_element(By.ID, "grid").is_displayed(), "a refused link shows the grid")
-    check(not page.driver.find_element(By.ID, "again").is_displayed(), "a refused link offers Start again")
+    check(not page.driver.find_element(By.ID, "key-again").is_displayed(), "a refused link offers Start again")
     page.shot("refused link")
 
 
@@ -394,7 +394,7 @@ def test_languages(page):
     page.press("/", "s")  # Tumblix stoppen
     page.matches("German Stop", 0)
     check(page.status() == "Tumblix hat aufgehört (Code 0).", f"the German end says {page.status()!r}")
-    check(page.driver.find_element(By.ID, "again").text == "Nochmal starten", "Start again is not in German")
+    check(page.driver.find_element(By.ID, "key-again").text == "Nochmal starten", "Start again is not in German")
     # Without one in the link, the first of the browser's languages that is
     # one of the program's.
     script = page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
@@ -588,8 +588,8 @@ def test_screen_reader(page):
     page.open("?again&column-a=2,5,-3", ["--mouse", "--again", "--column-a=2,5,-3"])
     page.press("/", "enter")
     page.matches("computed, for a screen reader")
-    _, rows, _, _ = page.grid()
-    nodes = wait_until("the tree", lambda: ax_nodes(page))
+    rows, _, _, _ = page.grid()
+    nodes = wait_until("the tree", lambda: (lambda n: n if ax_role(n, "table") else None)(ax_nodes(page)))
     check(not any(n.get("role", {}).get("value") == "canvas" and not n.get("ignored") for n in nodes.values()),
           "the canvas is not hidden from the accessibility tree")
     tables = ax_role(nodes, "table")
@@ -604,26 +604,29 @@ def test_screen_reader(page):
     items = " ".join(ax_text(nodes, n) for n in ax_role(nodes, "listitem"))
     check("B = 4+A" in items and "C = 3*(B+2)+A" in items, f"the equations are not read: {items!r}")
 
+    page.open()
     page.press("/", "down")
     page.matches("the menu, for a screen reader")
-    nodes = ax_nodes(page)
+    # The tree follows the page's changes a moment later.
+    nodes = wait_until("the menu", lambda: (lambda n: n if ax_role(n, "menu") else None)(ax_nodes(page)))
     menus = ax_role(nodes, "menu")
     check(len(menus) == 1, f"{len(menus)} menus in the tree")
-    entries = [nodes[c] for c in menus[0].get("childIds", []) if nodes[c].get("role", {}).get("value") == "menuitem"]
+    entries = [nodes[c] for c in menus[0].get("childIds", []) if nodes[c].get("role", {}).get("value") == "menuitemradio"]
     names = [ax_text(nodes, e) for e in entries]
     check(names == ["Compute", "Clear", "Enter B= equation", "Enter C= equation", "Teacher/Parent", "eXit this menu",
                     "Stop Tumblix"], f"the menu's entries are {names}")
     current = [ax_text(nodes, e) for e in entries
-               if any(p["name"] == "ariaCurrentState" and p["value"]["value"] != "false" for p in e.get("properties", []))]
+               if any(p["name"] == "checked" and p["value"]["value"] == "true" for p in e.get("properties", []))]
     check(current == ["Clear"], f"the menu's chosen entry is {current}")
 
     page.press("down", "down", "down", "enter", "enter")
     page.matches("a question, for a screen reader")
-    nodes = ax_nodes(page)
+    nodes = wait_until("the question", lambda: (lambda n: n if rows_text(page, 25) in " ".join(
+        ax_text(n, s) for s in ax_role(n, "status")) else None)(ax_nodes(page))) or ax_nodes(page)
     said = " ".join(ax_text(nodes, n) for n in ax_role(nodes, "status"))
     check(rows_text(page, 25) in said and rows_text(page, 25), f"the live region says {said!r}")
     page.press("esc", "esc")
-    check(not ax_role(ax_nodes(page), "menu"), "the menu stays in the tree once closed")
+    check(wait_until("no menu", lambda: not ax_role(ax_nodes(page), "menu")), "the menu stays in the tree once closed")
 
 
 def rows_text(page, row):
@@ -638,7 +641,7 @@ def test_paste(page):
             "{clipboardData: data, bubbles: true, cancelable: true}));", "12\n7\n-3")
     page.chunks.append("\x1b[200~12\n7\n-3\x1b[201~")
     page.matches("a paste of three numbers")
-    _, rows, _, _ = page.grid()
+    rows, _, _, _ = page.grid()
     check([rows[4 + 3 * r][11:20].strip() for r in range(3)] == ["12", "7", "-3"], "the paste did not fill A1 to A3")
 
 
@@ -655,9 +658,12 @@ def test_bad_links(page):
              ("?equation-b=4%00", "tumblix: option --equation-b"),
              ("?equation-b=%3Cscript%3Ewindow.ran%3D1%3C/script%3E&language=%3Cimg%20src%3Dx%20onerror%3D"
               "%22window.ran%3D1%22%3E", "tumblix: option --"))
+    single = "file://" + os.path.join(BUILD, "tumblix.html")
     for query, refusal in cases:
-        page.driver.get(page.base + "index.html")
-        page.js("location.assign(arguments[0])", page.base + "index.html" + query)
+        # The long one from the single file: the test's server takes no request line that long.
+        url = (single if len(query) > 60000 else page.base + "index.html") + query
+        page.driver.get(url.split("?")[0])
+        page.js("location.assign(arguments[0])", url)
         wait_until("the end", lambda: page.js("return window.tumblix && window.tumblix.exitCode") is not None,
                    seconds=30)
         where = f"the link {query[:40]}..."
