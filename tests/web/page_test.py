@@ -117,11 +117,12 @@ class Page:
         self.driver, self.base, self.prefix = driver, base, prefix
         self.step = 0
 
-    def open(self, query="", args=None, url=None):
-        """Loads the page; args: the command line the link stands for."""
+    def open(self, query="", url=None):
+        """Loads the page: the terminal program is given the same link and browser's languages."""
         self.driver.get(url or self.base + "index.html" + query)
         wait_until("the program", lambda: self.js("return window.tumblix !== undefined"))
-        self.args, self.chunks = args if args is not None else ["--mouse"], []
+        languages = self.js("return navigator.languages.join(',')")
+        self.args, self.chunks = ["--link", query.lstrip("?"), languages], []
         self.wait_running()
 
     def js(self, script, *args):
@@ -283,13 +284,13 @@ def test_menu_there_and_back(page):
 
 
 def test_compute_with_delay(page):
-    page.open("?delay=150&again", ["--mouse", "--delay=150", "--again"])
+    page.open("?delay=150&again")
     page.press("/", "enter")
     page.matches("computed with a delay")
 
 
 def test_compute_with_pause(page):
-    page.open("?pause&again", ["--mouse", "--pause", "--again"])
+    page.open("?pause&again")
     page.press("/", "enter")
     page.matches("paused after the first cell")
     page.press("enter", "enter", "enter")
@@ -299,32 +300,29 @@ def test_compute_with_pause(page):
 
 
 def test_lesson_link(page):
-    page.open("?equation-c=4+A&column-a=1,2,3&decimals", ["--mouse", "--equation-c=4+A", "--column-a=1,2,3",
-                                                         "--decimals"])
+    page.open("?equation-c=4+A&column-a=1,2,3&decimals")
     page.matches("a lesson link")
     page.press("/", "enter")
     page.matches("the lesson computed")
 
 
 def test_refused_link(page):
-    page.open("?delay=soon&column-a=1", ["--mouse", "--delay=soon", "--column-a=1"])
+    page.open("?delay=soon&column-a=1")
     code, _, _, text, _ = expected(page.args, [])
-    _, _, _, usage, _ = expected(["--help"], [])
     check(code == 2, "the terminal program takes the link")
     wait_until("the end", lambda: page.exit_code() is not None)
     check(page.exit_code() == 2, f"a refused link ends with {page.exit_code()}")
     shown = page.driver.find_element(By.ID, "text").text
-    check(shown.strip() == (text + usage).strip(), f"a refused link shows {shown!r}")
-    check(text.startswith("tumblix: option --delay: 'soon'") and text.rstrip().endswith("(see tumblix --help)"),
-          f"the refusal reads {text!r}")
+    check(shown.strip() == text.strip(), f"a refused link shows {shown!r}, the program says {text!r}")
+    check("'delay=soon'" in text, f"the refusal reads {text!r}")
     check(not page.driver.find_element(By.ID, "grid").is_displayed(), "a refused link shows the grid")
     check(not page.driver.find_element(By.ID, "key-again").is_displayed(), "a refused link offers Start again")
     page.shot("refused link")
 
 
 def test_help_and_version(page):
-    for query, args in (("?help", ["--help"]), ("?version", ["--version"])):
-        page.open(query, ["--mouse"] + args)
+    for query in ("?help", "?version"):
+        page.open(query)
         _, _, _, text, _ = expected(page.args, [])
         wait_until("the end", lambda: page.exit_code() is not None)
         check(page.exit_code() == 0, f"{query} ends with {page.exit_code()}")
@@ -367,18 +365,18 @@ def test_ends(page):
     page.press("enter")
     ends(page, "the end of Compute", 0, [])
 
-    page.open("?equation-b=A*1E30*1E30", ["--mouse", "--equation-b=A*1E30*1E30"])
+    page.open("?equation-b=A*1E30*1E30")
     page.press("/", "C")
     _, _, _, _, report = expected(page.args, page.chunks)
     ends(page, "an overflow", 205, [report.strip()])
     check(report.strip() == "Run-time error 205: floating-point overflow.", f"the report reads {report!r}")
 
-    page.open("?equation-b=0%5EA", ["--mouse", "--equation-b=0^A"])
+    page.open("?equation-b=0%5EA")
     page.press("/", "C")
     _, _, _, _, report = expected(page.args, page.chunks)
     ends(page, "an invalid operation", 207, ["Run-time error 207: invalid floating-point operation."])
 
-    page.open("?mouse", ["--mouse"])
+    page.open("?mouse")
     page.press("3", "ctrl-c")
     ends(page, "Ctrl-C", 255, ["^C"])
     start_again(page, by_enter=True)
@@ -386,7 +384,7 @@ def test_ends(page):
 
 def test_languages(page):
     # The link's language: the program's texts and the page's own.
-    page.open("?language=de", ["--mouse", "--language=de"])
+    page.open("?language=de")
     page.matches("German by the link")
     check(page.js("return document.documentElement.lang") == "de", "the page is not in German")
     check(page.driver.find_elements(By.CSS_SELECTOR, '#keys button[aria-label="Pfeil nach links"]'),
@@ -400,15 +398,14 @@ def test_languages(page):
     script = page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
         "source": "Object.defineProperty(navigator, 'languages', {get: () => ['pt-BR', 'fr-CA', 'de']});"})
     try:
-        page.open("", ["--mouse", "--language=fr"])
+        page.open("")
         page.matches("French by the browser")
         check(page.js("return document.documentElement.lang") == "fr", "the page is not in French")
         check(page.driver.find_elements(By.CSS_SELECTOR, '#keys button[aria-label="Flèche gauche"]'),
               "no French key buttons")
-        # A name with its "=" escaped is the same option: the link's language
-        # wins, and the browser's is not added to it.
-        page.open("?language%3Des", ["--mouse", "--language=es"])
-        check(page.js("return window.tumblix.exitCode") is None, "the link was refused")
+        # The link's language wins over the browser's.
+        page.open("?language=es")
+        page.matches("Spanish by the link")
         check(page.js("return document.documentElement.lang") == "es", "the page is not in Spanish")
     finally:
         page.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
@@ -585,7 +582,7 @@ def ax_role(nodes, role):
 def test_screen_reader(page):
     # What Chromium gives a screen reader: the grid's cells by their column
     # and row, the open menu and its chosen entry, what the live region says.
-    page.open("?again&column-a=2,5,-3", ["--mouse", "--again", "--column-a=2,5,-3"])
+    page.open("?again&column-a=2,5,-3")
     page.press("/", "enter")
     page.matches("computed, for a screen reader")
     rows, _, _, _ = page.grid()
@@ -654,10 +651,10 @@ def test_bad_links(page):
     # each time, the refusal quoting only the start of a long value, no
     # script of the link's run.
     long_list = "1," * (1024 * 1024 - 40)
-    cases = (("?column-a=" + long_list, "tumblix: option --column-a"),
-             ("?equation-b=4%00", "tumblix: option --equation-b"),
+    cases = (("?column-a=" + long_list, "in 'column-a="),
+             ("?equation-b=4%00", "in 'equation-b=4%00'"),
              ("?equation-b=%3Cscript%3Ewindow.ran%3D1%3C/script%3E&language=%3Cimg%20src%3Dx%20onerror%3D"
-              "%22window.ran%3D1%22%3E", "tumblix: option --"))
+              "%22window.ran%3D1%22%3E", "in 'equation-b="))
     single = "file://" + os.path.join(BUILD, "tumblix.html")
     for query, refusal in cases:
         # The long one from the single file: the test's server takes no request line that long.
@@ -670,7 +667,7 @@ def test_bad_links(page):
         check(page.exit_code() == 2, f"{where} ends with {page.exit_code()}")
         text = shown_text(page)
         first = text.split("\n")[0]
-        check(first.startswith(refusal) and len(first) < 200, f"{where} shows {first[:300]!r}")
+        check(refusal in first and len(first) < 200, f"{where} shows {first[:300]!r}")
         check(page.js("return window.ran") is None, f"{where} ran a script")
         check(page.violations() == [], f"{where} broke the page's policy: {page.violations()}")
         page.shot("refused " + query[1:12].replace("%", ""))
