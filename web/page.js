@@ -313,7 +313,17 @@
     failed(typeof WebAssembly !== 'object' ? texts.noWasm : texts.broken);
     return;
   }
-  Object.assign(program.settings, { page, onOut: (line) => out.push(line), onErr: (line) => err.push(line) });
+  // A program that fails during a run cannot run again: Start again loads
+  // the page anew.
+  const aborted = () => {
+    running = false;
+    module = null;
+    status.textContent = texts.failed;
+    again.classList.remove('off');
+    again.onclick = () => location.reload();
+  };
+  Object.assign(program.settings, { page, onOut: (line) => out.push(line), onErr: (line) => err.push(line),
+                                    onAbort: () => { if (module) aborted(); } });
   program.ready.then((instance) => {
     module = instance;
     run();
