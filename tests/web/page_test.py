@@ -382,6 +382,26 @@ def test_ends(page):
     start_again(page, by_enter=True)
 
 
+def test_start_again_buttons(page):
+    # Start again is there from the closing message on, and no sooner; there
+    # it ends the run as Enter would and starts a new one. After the end, the
+    # on-screen Enter starts one too.
+    page.open()
+    again = page.driver.find_element(By.ID, "key-again")
+    check(not again.is_displayed(), "Start again is offered during the run")
+    page.press("/", "C")
+    page.matches("the closing message, Start again shown")
+    check(again.is_displayed(), "no Start again at the closing message")
+    start_again(page)
+    page.press("/", "S")
+    ends(page, "stopped for the on-screen Enter", 0, [])
+    page.driver.find_element(By.CSS_SELECTOR, '#keys button[aria-label="Enter"]').click()
+    page.chunks = []
+    wait_until("a new run", lambda: page.exit_code() is None)
+    page.wait_running()
+    page.matches("started again by the on-screen Enter")
+
+
 def test_languages(page):
     # The link's language: the program's texts and the page's own.
     page.open("?language=de")
