@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The page: the program built for WebAssembly (Debian's emscripten), its glue
-# minified (Debian's terser), and the page's own files, in build-web/site/;
+# The page: the program built for WebAssembly (Debian's emscripten) and the
+# page's own files, the scripts minified (Debian's terser), in build-web/site/;
 # all of it in the one file build-web/tumblix.html that works opened from
 # disk. Run from the repository's root.
 set -euo pipefail
@@ -14,8 +14,10 @@ cmake --build build-web/wasm -j2 --target tumblix
 site=build-web/site
 rm -rf "$site"
 mkdir -p "$site"
-cp web/index.html web/start.js web/texts.js web/draw.js web/reader.js web/page.js web/page.css \
-  packaging/tumblix.svg build-web/wasm/tumblix.wasm "$site"/
+cp web/index.html web/page.css packaging/tumblix.svg build-web/wasm/tumblix.wasm "$site"/
+# The scripts minified: the program's glue, and the page's own as one file,
+# so that a visit fetches two.
 terser build-web/wasm/tumblix.js --compress --mangle --output "$site/tumblix.js"
+terser web/start.js web/texts.js web/draw.js web/reader.js web/page.js --compress --mangle --output "$site/page.js"
 node web/single.js "$site" > build-web/tumblix.html
 echo "web: $site/index.html and build-web/tumblix.html"

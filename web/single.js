@@ -18,7 +18,8 @@ const script = (text) => {
   return `<script>${text}</script>`;
 };
 
-let page = read('index.html');
+// The program comes inside the file, not beside it.
+let page = read('index.html').replace(/<link rel="preload"[^>]*>\n/, '');
 page = page.replace(/<link rel="icon" href="([^"]+)">/g, (_, name) =>
   `<link rel="icon" href="data:image/svg+xml;base64,${fs.readFileSync(path.join(site, name)).toString('base64')}">`);
 page = page.replace(/<link rel="stylesheet" href="([^"]+)">/g, (_, name) => {
