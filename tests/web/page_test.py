@@ -307,6 +307,8 @@ def test_lesson_link(page):
 
 
 def test_refused_link(page):
+    # The program's own line in the link's terms, with what the part takes,
+    # and no --help text: the page has no command line.
     page.open("?delay=soon&column-a=1")
     code, _, _, text, _ = expected(page.args, [])
     check(code == 2, "the terminal program takes the link")
@@ -314,7 +316,9 @@ def test_refused_link(page):
     check(page.exit_code() == 2, f"a refused link ends with {page.exit_code()}")
     shown = page.driver.find_element(By.ID, "text").text
     check(shown.strip() == text.strip(), f"a refused link shows {shown!r}, the program says {text!r}")
-    check("'delay=soon'" in text, f"the refusal reads {text!r}")
+    check(shown.strip() == "This lesson link cannot be opened: in 'delay=soon', 'soon' is not a whole number from 0 "
+          "to 9999.\ndelay takes the milliseconds to wait after each cell, from 0 to 9999, such as delay=1500.",
+          f"a refused link shows {shown!r}")
     check(not page.driver.find_element(By.ID, "grid").is_displayed(), "a refused link shows the grid")
     check(not page.driver.find_element(By.ID, "key-again").is_displayed(), "a refused link offers Start again")
     page.shot("refused link")
