@@ -3,7 +3,7 @@
 // the buttons for a touch screen, the layer a screen reader reads, the end
 // of a run and Start again. window.tumblix holds what the last frame shows
 // (rows, attributes, cursor), the grid's canvas and the last run's exit code
-// (null while a run is on), for tests and tools.
+// (null while a run is on) and the lesson as a link, for tests and tools.
 'use strict';
 (function () {
   const has = (code) => Object.hasOwn(window.tumblixTexts, code);
@@ -307,7 +307,10 @@
     for (let r = 0; r < 25; ++r) list.push(Array.from(attrs.subarray(r * 80, r * 80 + 80)));
     return list;
   };
-  window.tumblix = { rows, attributes, cursor: draw.cursor, grid: canvas, exitCode: null };
+  // lesson(): the worksheet as it stands as a link's query string, from the
+  // program, which may be waiting for a key meanwhile.
+  const lesson = () => (module ? module.UTF8ToString(module._tumblix_lesson()) : '');
+  window.tumblix = { rows, attributes, cursor: draw.cursor, grid: canvas, exitCode: null, lesson };
 
   // A program that cannot start says so, in place of "loading".
   function failed(message) {

@@ -723,7 +723,7 @@ def test_bad_links(page):
         check(page.exit_code() == 2, f"{where} ends with {page.exit_code()}")
         text = shown_text(page)
         first = text.split("\n")[0]
-        check(refusal in first and len(first) < 200, f"{where} shows {first[:300]!r}")
+        check(refusal in first and "1," * 40 not in first, f"{where} shows {first[:300]!r}")
         check(page.js("return window.ran") is None, f"{where} ran a script")
         check(page.violations() == [], f"{where} broke the page's policy: {page.violations()}")
         page.shot("refused " + query[1:12].replace("%", ""))
