@@ -31,7 +31,15 @@
     keys.appendChild(button);
     made.set(name, button);
   }
+  // Start again goes under the grid, where the closing message says it is,
+  // and only while it can be pressed; the grid makes room for it.
   const again = made.get('again');
+  byId('screen').appendChild(again);
+  function offer(shown) {
+    if (again.hidden === !shown) return;
+    again.hidden = !shown;
+    fit();
+  }
 
   function language(newTexts) {
     texts = newTexts;
@@ -109,7 +117,7 @@
     frame(chars, attrs, cursor) {
       wrote = true;
       draw.frame(chars, attrs, cursor);
-      again.classList.toggle('off', !closing());
+      offer(closing());
       // The screen reader's layer after the paint, once for frames that come
       // together (a Compute's cells one after the other).
       if (!readerDue) {
@@ -242,7 +250,7 @@
     out = [];
     err = [];
     window.tumblix.exitCode = null;
-    again.classList.add('off');
+    offer(false);
     status.textContent = '';
     textBox.hidden = true;
     board.hidden = false;
@@ -272,7 +280,7 @@
     }
     lines.push(texts.stopped.replace('{code}', code));
     status.textContent = lines.join('\n');
-    again.classList.toggle('off', !wrote);
+    offer(wrote);
     window.tumblix.exitCode = code;
     fit();
     if (restart && wrote) run();
@@ -318,7 +326,7 @@
     board.hidden = true;
   }
   status.textContent = texts.loading;
-  again.classList.add('off');
+  again.hidden = true;
   fit();
   const program = window.tumblixModule;
   if (!program) {
@@ -331,8 +339,8 @@
     running = false;
     module = null;
     status.textContent = texts.failed;
-    again.classList.remove('off');
     again.onclick = () => location.reload();
+    offer(true);
   };
   Object.assign(program.settings, { page, onOut: (line) => out.push(line), onErr: (line) => err.push(line),
                                     onAbort: () => { if (module) aborted(); } });
