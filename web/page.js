@@ -169,7 +169,8 @@
     const mods = (ctrl ? 'Ctrl+' : '') + (alt ? 'Alt+' : '');
     if (named.has(key)) return mods + (event.shiftKey ? 'Shift+' : '') + key;
     if ([...key].length !== 1 || event.metaKey) return null;
-    if (ctrl) return /^[a-z]$/i.test(key) && key.toLowerCase() !== 'v' ? 'Ctrl+' + key.toLowerCase() : null;
+    // With Ctrl, a letter or one of @ [ \ ] ^ _ is a control character.
+    if (ctrl) return /^[a-z@[\\\]^_]$/i.test(key) && key.toLowerCase() !== 'v' ? 'Ctrl+' + key.toLowerCase() : null;
     return mods + key;
   }
 

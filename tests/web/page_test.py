@@ -267,6 +267,19 @@ def test_buttons(page):
     page.matches("a cell typed with Backspace and Enter")
 
 
+def test_touch_keyboard(page):
+    # A touch keyboard types into the hidden field, without key names: what
+    # it puts there reaches the program as keys.
+    page.open()
+    for value, kind, sent in (("5", "insertText", "5"), ("", "deleteContentBackward", "\x7f"),
+                              ("-7", "insertText", "-7"), ("", "insertLineBreak", "\r")):
+        page.js("const f = document.getElementById('type'); f.value = arguments[0]; "
+                "f.dispatchEvent(new InputEvent('input', {inputType: arguments[1], data: arguments[0] || null}));",
+                value, kind)
+        page.chunks.extend(sent if kind == "insertText" else [sent])
+    page.matches("typed on a touch keyboard")
+
+
 def test_menu_there_and_back(page):
     page.open()
     page.press("/")
