@@ -331,7 +331,8 @@
   fit();
   const program = window.tumblixModule;
   if (!program) {
-    failed(typeof WebAssembly !== 'object' ? texts.noWasm : texts.broken);
+    failed(typeof WebAssembly !== 'object' ? texts.noWasm
+      : window.tumblixWasm && typeof DecompressionStream !== 'function' ? texts.old : texts.broken);
     return;
   }
   // A program that fails during a run cannot run again: Start again loads

@@ -754,8 +754,9 @@ def test_bad_links(page):
 
 
 def test_program_cannot_start(page):
-    # Without its file, with a damaged one, or in a browser without
-    # WebAssembly, the page says so in place of loading for ever.
+    # Without its file, with a damaged one, in a browser without WebAssembly,
+    # or the single file where it cannot be unpacked, the page says so in
+    # place of loading for ever.
     work = tempfile.mkdtemp(prefix="tumblix-broken-")
     try:
         for name in os.listdir(SITE):
@@ -773,11 +774,17 @@ def test_program_cannot_start(page):
         no_wasm = "Tumblix cannot start: this browser does not run WebAssembly."
         script = None
         try:
-            for url, message in ((base + "index.html", broken), (base + "damaged/index.html", broken),
-                                 (page.base + "index.html", no_wasm)):
-                if message == no_wasm:
+            old = "Tumblix cannot start: this browser is too old for the page in one file; the site's page works."
+            single = "file://" + os.path.join(BUILD, "tumblix.html")
+            for url, message, hide in ((base + "index.html", broken, None), (base + "damaged/index.html", broken, None),
+                                       (page.base + "index.html", no_wasm, "WebAssembly"),
+                                       (single, old, "DecompressionStream")):
+                if hide:
+                    if script:
+                        page.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                                    {"identifier": script["identifier"]})
                     script = page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
-                        "source": "delete window.WebAssembly;"})
+                        "source": f"delete window.{hide};"})
                 page.driver.get(url)
                 said = wait_until("a message", lambda: page.status() if page.status() == message else None)
                 check(said, f"{url}: the page says {page.status()!r}, not {message!r}")
