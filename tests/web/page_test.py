@@ -20,6 +20,7 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions import interaction
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions.pointer_input import PointerInput
+from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
@@ -164,6 +165,15 @@ class Page:
         actions.pointer_action.move_to_location(int(x), int(y)).pointer_down().pointer_up()
         actions.perform()
         self.chunks.append(f"\x1b[<0;{column};{row}M\x1b[<0;{column};{row}m")
+
+    def wheel(self, row, column, pixels):
+        """One notch of the wheel (100 pixels down, or up when negative) over a cell."""
+        grid = self.driver.find_element(By.ID, "grid")
+        rect = grid.rect
+        x = int((column - 0.5) * rect["width"] / 80 - rect["width"] / 2)
+        y = int((row - 0.5) * rect["height"] / 25 - rect["height"] / 2)
+        ActionChains(self.driver).scroll_from_origin(ScrollOrigin.from_element(grid, x, y), 0, pixels).perform()
+        self.chunks.append(f"\x1b[<{64 if pixels < 0 else 65};{column};{row}M")
 
     def grid(self):
         return self.js(GRID_JS)
@@ -364,6 +374,10 @@ def test_clicks(page):
     page.press("/")
     page.click(7, 48)
     page.matches("a click on a menu entry")
+    page.wheel(5, 48, 100)
+    page.wheel(5, 48, 100)
+    page.wheel(5, 48, -100)
+    page.matches("the wheel on the menu")
     page.open()
     page.press("/", "down", "down", "enter", "a+b+c")
     page.click(25, 27)
