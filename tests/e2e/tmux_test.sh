@@ -453,6 +453,23 @@ PANE
     # tmux's note on the dead pane may scroll it by a row: look for the row.
     screen | grep -qF "      1   │       9 │      63 │     105 │" || fail "Stop did not leave the worksheet as it stood"
     ;;
+  show_lesson)
+    wait_for_row 24 "C = A-1"
+    # A1 typed, B's equation and the decimals set through the menu, then Stop.
+    tm send-keys -t e2e 7 Enter / b 'a*a' Enter
+    wait_for_row 23 "B = A*A"
+    tm send-keys -t e2e t p y
+    wait_for "Printing Enabled"
+    # Esc alone, not as the start of Alt-s.
+    tm send-keys -t e2e Escape
+    sleep 0.2
+    tm send-keys -t e2e s
+    ended_with 0
+    # After the terminal is put back: the lesson as it stands, as a command
+    # line and as a link's query string.
+    wait_for_output output_ends $'tumblix --equation-b=\'A*A\' --equation-c=A-1 --column-a=7,2,3,1,1,1 --decimals'\
+$' --language=en\r\nequation-b=A*A&equation-c=A-1&column-a=7,2,3,1,1,1&decimals&language=en'
+    ;;
   notice_cursor)
     # No cursor stands in the notice; once the window is large enough the
     # field's cursor is back where it was.
@@ -479,23 +496,6 @@ PANE
     tm set-buffer -b equation $'A*2\nnot this'
     tm paste-buffer -p -b equation -t e2e
     wait_for_row 25 "Enter the equation: B =A*2"
-    ;;
-  show_lesson)
-    wait_for_row 24 "C = A-1"
-    # A1 typed, B's equation and the decimals set through the menu, then Stop.
-    tm send-keys -t e2e 7 Enter / b 'a*a' Enter
-    wait_for_row 23 "B = A*A"
-    tm send-keys -t e2e t p y
-    wait_for "Printing Enabled"
-    # Esc alone, not as the start of Alt-s.
-    tm send-keys -t e2e Escape
-    sleep 0.2
-    tm send-keys -t e2e s
-    ended_with 0
-    # After the terminal is put back: the lesson as it stands, as a command
-    # line and as a link's query string.
-    wait_for_output output_ends $'tumblix --equation-b=\'A*A\' --equation-c=A-1 --column-a=7,2,3,1,1,1 --decimals'\
-$' --language=en\r\nequation-b=A*A&equation-c=A-1&column-a=7,2,3,1,1,1&decimals&language=en'
     ;;
   small_window_quit)
     wait_for "press q to quit."
