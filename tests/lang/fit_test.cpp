@@ -115,6 +115,31 @@ const std::vector<std::string_view> Unplaced = {
     "is not one of %s",
     "tumblix: standard input and output must be a terminal\n",
     "tumblix: cannot set up the terminal: %s\n",
+    "at the end, print the lesson's command line and link",
+    "print the answer sheet (WHAT=practice: a blank one)",
+    "cannot be read from %s on",
+    "is not practice",
+    "Tumblix: answer sheet",
+    "Tumblix: practice sheet",
+    "tumblix: Compute stops at cell %s: %s",
+    "Division by zero.",
+    "A number grew too large to compute.",
+    "A power of a number of 0 or less cannot be computed.",
+    "An equation holds numbers (2.5 with a point), the letters A and B, + - * / ^, parentheses and blanks.",
+    "column-a takes one to six whole numbers of 1 to 9 digits, separated by commas, such as column-a=2,5,-3.",
+    "delay takes the milliseconds to wait after each cell, from 0 to 9999, such as delay=1500.",
+    "language takes one of %s.",
+    "%s has %s, which is no escape",
+    "In a link, % and two hexadecimal digits stand for one character: %2A for *, %26 for &, %25 for % itself.",
+    "%s has a value, but %s takes none",
+    "Write %s alone, without = and a value.",
+    "%s has no value",
+    "%s is there a second time",
+    "Each part can be there only once.",
+    "in %s, %s %s",
+    "%s is not a part a lesson can have",
+    "A lesson link can have: %s.",
+    "This lesson link cannot be opened: %s.",
 };
 
 // The screen's characters of a translation; a fault where it has one the screen lacks.
@@ -168,6 +193,9 @@ std::vector<std::string> FitFaults(const Catalogue& catalogue) {
     faults.push_back("'Invalid number...' is longer than the delay's prompt and field");
   char yes = MarkedLetter(translation("&Yes"), faults);
   if (yes == 'N') faults.push_back("the yes letter is N, the no letter");
+  // Equations read a comma or a point before the decimals, nothing else.
+  if (std::string mark = translation("."); mark != "." && mark != ",")
+    faults.push_back("the decimal mark " + Quoted(mark) + " is neither . nor ,");
   for (std::string_view english : Unplaced) translation(english);
   translation(UsageHead);
   translation(UsageTail);
@@ -211,6 +239,7 @@ TEST(Catalogues, TheFitCheckFindsEachFault) {
   replace("Clear B", "Spalte &A leeren");                        // Clear A's letter
   replace("Stop Tumblix", "Tumblix stoppen");                    // no letter marked
   replace("&Yes", "&Nun");
+  replace(".", "\xC2\xB7");  // a middle dot
   const std::string longInvalid(60, 'x');
   replace(InvalidNumberText, longInvalid);
   Catalogue faulty{"xx", entries};
@@ -221,6 +250,7 @@ TEST(Catalogues, TheFitCheckFindsEachFault) {
       "its letter is another entry's in the pane of Clear",
       "'Tumblix stoppen' does not mark one ASCII letter with &",
       "the yes letter is N",
+      "the decimal mark '\xFA' is neither . nor ,",
       "'Invalid number...' is longer",
   };
   for (const std::string& fault : expected) {
