@@ -22,6 +22,7 @@ EntryName ScreenEntryName(std::string_view english, std::uint8_t englishLetter);
 // marked in the translation of "&Yes" in another language.
 std::uint8_t YesLetter();
 
-// UTF-8 text for a terminal that takes only ASCII: letters without their
-// accents, as the screen's stand-ins show them.
+// UTF-8 text for a terminal that takes only ASCII: letters in the language's
+// ASCII spelling, the others without their accents, as the screen's
+// stand-ins show them.
 std::string Utf8ToAscii(std::string_view utf8);

@@ -3,6 +3,7 @@
 // each question and prompt, each message and the window-too-small notices.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <string>
@@ -13,6 +14,7 @@
 #include "screen/cp437.h"
 #include "screen/keys.h"
 #include "screen/render.h"
+#include "screen/texts.h"
 #include "support/tumblix_run.h"
 
 namespace {
@@ -131,25 +133,37 @@ const std::string ClosingKept = "closing text, in the browser", ClosingOfTheOthe
 const std::string ClosingKept = "closing text", ClosingOfTheOther = "closing text, in the browser";
 #endif
 
+// The kept screens of a language: a fault where a catalogue of po/ has none.
+std::map<std::string, Rows> KeptScreens(std::string_view code, std::vector<std::string>& faults) {
+  const std::string path = std::string(SCREENS_DIR) + "/" + std::string(code) + ".txt";
+  std::map<std::string, Rows> kept = ReadScreens(path);
+  if (kept.empty()) faults.push_back("the language " + std::string(code) + " has no kept screens in " + path);
+  return kept;
+}
+
 TEST(Screens, EveryScreenInEachLanguageAsKept) {
-  const struct {
-    std::string_view code;
-    char yes;
-  } languages[] = {{"de", 'j'}, {"fr", 'o'}, {"es", 's'}};
-  for (const auto& language : languages) {
-    SCOPED_TRACE(std::string(language.code));
-    std::map<std::string, Rows> kept =
-        ReadScreens(std::string(SCREENS_DIR) + "/" + std::string(language.code) + ".txt");
+  ASSERT_FALSE(Catalogues.empty());
+  for (const Catalogue& catalogue : Catalogues) {
+    const std::string code(catalogue.Code);
+    SCOPED_TRACE(code);
+    std::vector<std::string> faults;
+    std::map<std::string, Rows> kept = KeptScreens(code, faults);
+    if (!faults.empty()) {
+      ADD_FAILURE() << faults.front();
+      continue;
+    }
     ASSERT_EQ(kept.erase(ClosingOfTheOther), 1u);
+    SetLanguage(code);
+    const char yes = static_cast<char>(std::tolower(YesLetter()));
     std::size_t compared = 0;
-    for (const Step& step : Steps(language.yes)) {
+    for (const Step& step : Steps(yes)) {
       SCOPED_TRACE(step.Name);
       const std::string name = step.Name == "closing text" ? ClosingKept : step.Name;
       ASSERT_TRUE(kept.contains(name));
-      EXPECT_EQ(ScreenOf(language.code, step), kept[name]);
+      EXPECT_EQ(ScreenOf(code, step), kept[name]);
       ++compared;
     }
-    SetLanguage(language.code);
+    SetLanguage(code);
     for (bool canQuit : {true, false}) {
       std::string name = canQuit ? "notice, before the start" : "notice, while running";
       SCOPED_TRACE(name);
@@ -160,6 +174,17 @@ TEST(Screens, EveryScreenInEachLanguageAsKept) {
     SetLanguage(EnglishCode);
     EXPECT_EQ(compared, kept.size()) << "a kept screen that no step shows";
   }
+}
+
+// A catalogue new in po/ without its screens is told so.
+TEST(Screens, ACatalogueWithoutKeptScreensIsFound) {
+  std::vector<std::string> faults;
+  EXPECT_TRUE(KeptScreens("xx", faults).empty());
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_TRUE(faults[0].starts_with("the language xx has no kept screens in ")) << faults[0];
+  faults.clear();
+  KeptScreens("de", faults);
+  EXPECT_TRUE(faults.empty());
 }
 
 }  // namespace
