@@ -5,7 +5,7 @@
 #include <pty.h>
 
 #include "screen/keys.h"
-#include "screen/tty.h"
+#include "tty/tty.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "fuzz_support.h"
-#include "screen/keydecoder.h"
+#include "tty/keydecoder.h"
 #include "screen/keys.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <utility>
 
-#include "screen/keydecoder.h"
-#include "screen/render.h"
+#include "tty/keydecoder.h"
+#include "tty/render.h"
 #include "screen/terminal.h"
 
 // Rows and columns of a window; 0 x 0 when they are not known.

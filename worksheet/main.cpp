@@ -13,7 +13,7 @@
 
 #include "lang/lang.h"
 #include "screen/texts.h"
-#include "screen/tty.h"
+#include "tty/tty.h"
 #include "worksheet/tumblix.h"
 
 int main(int argc, char** argv) {

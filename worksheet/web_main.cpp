@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/web.h"
+#include "web/web.h"
 #include "worksheet/tumblix.h"
 
 int main(int argc, char** argv) {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "screen/cp437.h"
-#include "screen/render.h"
+#include "tty/render.h"
 #include "support/terminal_model.h"
 
 class RenderReplay {

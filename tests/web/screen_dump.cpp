@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "screen/cp437.h"
-#include "screen/keydecoder.h"
+#include "tty/keydecoder.h"
 #include "support/tumblix_run.h"
 
 int main(int argc, char** argv) {

@@ -7,7 +7,7 @@
 
 #include "runtime/heap.h"
 #include "screen/keys.h"
-#include "screen/render.h"
+#include "tty/render.h"
 #include "support/closing_text.h"
 #include "support/tumblix_run.h"
 #include "textfmt/textfmt.h"

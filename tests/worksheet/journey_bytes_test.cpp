@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "screen/tty.h"
+#include "tty/tty.h"
 #include "worksheet/tumblix.h"
 
 namespace {

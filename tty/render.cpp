@@ -1,4 +1,4 @@
-#include "screen/render.h"
+#include "tty/render.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "screen/cp437.h"
-#include "screen/palette.h"
-#include "screen/render.h"
+#include "tty/palette.h"
+#include "tty/render.h"
 
 namespace {
 

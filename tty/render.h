@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "screen/palette.h"
+#include "tty/palette.h"
 #include "screen/screen.h"
 
 // A window one row short of the screen still shows it, 24 rows at a time.

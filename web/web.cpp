@@ -1,4 +1,4 @@
-#include "screen/web.h"
+#include "web/web.h"
 
 #include <emscripten.h>
 

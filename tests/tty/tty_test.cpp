@@ -24,7 +24,7 @@
 #include "runtime/program.h"
 #include "screen/cp437.h"
 #include "screen/keys.h"
-#include "screen/tty.h"
+#include "tty/tty.h"
 
 namespace {
 

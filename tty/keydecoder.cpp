@@ -1,4 +1,4 @@
-#include "screen/keydecoder.h"
+#include "tty/keydecoder.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "screen/tty.h"
+#include "tty/tty.h"
 
 #include <fcntl.h>
 #include <linux/kd.h>

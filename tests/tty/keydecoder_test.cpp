@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/keydecoder.h"
+#include "tty/keydecoder.h"
 #include "screen/keys.h"
 
 void PrintTo(const InputEvent& event, std::ostream* out) {
