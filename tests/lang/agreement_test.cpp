@@ -151,7 +151,7 @@ std::vector<std::string> LetterTableFaults(const Catalogue& catalogue, const std
       if (line.substr(at + rowName.size()) != row)
         faults.push_back("the README's row of " + code + " is not" + row);
     }
-  if (!found) faults.push_back("the README's table of letters has no row of " + code);
+  if (!found) faults.push_back("the README's table of letters has no row of " + code + ": | Language " + rowName + row);
 
   const std::string paragraph = "main menu: " + letters.Main + "; " + Unmarked(catalogue, "Clear") + ": " +
                                 letters.Clear + "; " + Unmarked(catalogue, "Teacher/Parent") + ": " +
@@ -166,7 +166,9 @@ std::vector<std::string> LetterTableFaults(const Catalogue& catalogue, const std
         text += (text.empty() ? "" : " ") + lines[j];
       if (text != paragraph) faults.push_back("the manual page's letters of " + code + " are not " + paragraph);
     }
-  if (!found) faults.push_back("the manual page names no letters of " + code);
+  if (!found)
+    faults.push_back("the manual page names no letters of " + code + ": .BR Language \" (" + code + ")\", then " +
+                     paragraph);
   return faults;
 }
 

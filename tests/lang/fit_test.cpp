@@ -153,7 +153,8 @@ void SpellingFaults(std::string_view pairs, std::vector<std::string>& faults) {
     bool one = equals != std::string_view::npos && Utf8ToCp437(pair.substr(0, equals), letter) &&
                letter.size() == 1 && static_cast<unsigned char>(letter[0]) >= 0x80;
     std::string_view spelling = one ? pair.substr(equals + 1) : "";
-    bool ascii = !spelling.empty() && std::ranges::all_of(spelling, [](char c) { return c > ' ' && c < 127; });
+    bool ascii = !spelling.empty() &&
+                 std::all_of(spelling.begin(), spelling.end(), [](char c) { return c > ' ' && c < 127; });
     if (!ascii)
       faults.push_back(Quoted(pair) + " of the letters without UTF-8 is no letter=spelling in ASCII");
   }
