@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "screen/utf8.h"
+
 namespace {
 
 constexpr char16_t kLow[32] = {
@@ -87,21 +89,13 @@ std::uint8_t UnicodeToCp437(char32_t c) {
 bool Utf8ToCp437(std::string_view utf8, std::string& cp437) {
   bool whole = true;
   for (std::size_t at = 0; at < utf8.size();) {
-    auto lead = static_cast<std::uint8_t>(utf8[at++]);
-    if (lead < 0x80) {
-      cp437 += static_cast<char>(lead);
+    const Utf8Char c = ReadUtf8(utf8.substr(at), Utf8Rules::Lenient);
+    at += c.Length;
+    if (c.State == Utf8Char::Whole && c.Length == 1) {
+      cp437 += static_cast<char>(c.Code);
       continue;
     }
-    int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    char32_t c = lead & (0x3F >> more);
-    for (int i = 0; i < more; ++i) {
-      if (at == utf8.size() || (static_cast<std::uint8_t>(utf8[at]) & 0xC0) != 0x80) {
-        more = -1;
-        break;
-      }
-      c = (c << 6) | (static_cast<std::uint8_t>(utf8[at++]) & 0x3F);
-    }
-    std::uint8_t code = more < 0 ? 0 : UnicodeToCp437(c);
+    std::uint8_t code = c.State == Utf8Char::Whole ? UnicodeToCp437(c.Code) : 0;
     whole = whole && code != 0;
     cp437 += code != 0 ? static_cast<char>(code) : '?';
   }
@@ -110,9 +104,9 @@ bool Utf8ToCp437(std::string_view utf8, std::string& cp437) {
 
 std::size_t Utf8Missing(std::string_view text) {
   for (std::size_t back = 1; back <= 4 && back <= text.size(); ++back) {
-    auto b = static_cast<unsigned char>(text[text.size() - back]);
+    auto b = static_cast<std::uint8_t>(text[text.size() - back]);
     if ((b & 0xC0) == 0x80) continue;
-    std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    std::size_t length = Utf8Length(b, Utf8Rules::Lenient);
     return length > back ? length - back : 0;
   }
   return 0;

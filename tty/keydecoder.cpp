@@ -6,6 +6,7 @@
 
 #include "screen/cp437.h"
 #include "screen/keys.h"
+#include "screen/utf8.h"
 
 namespace {
 
@@ -181,19 +182,10 @@ Match DecodeSequence(std::string_view s) {
 }
 
 Match DecodeUtf8(std::string_view s) {
-  auto lead = static_cast<unsigned char>(s[0]);
-  std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                     : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-  if (length == 0) return DropOf(1);
-  char32_t code = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i >= s.size()) return kPartial;
-    auto b = static_cast<unsigned char>(s[i]);
-    if ((b & 0xC0) != 0x80) return DropOf(i);
-    code = code << 6 | (b & 0x3F);
-  }
-  std::uint8_t c = UnicodeToCp437(code);
-  return c ? KeyOf(length, CharKey(c)) : DropOf(length);
+  const Utf8Char c = ReadUtf8(s, Utf8Rules::Strict);
+  if (c.State == Utf8Char::Cut) return kPartial;
+  const std::uint8_t code = c.State == Utf8Char::Whole ? UnicodeToCp437(c.Code) : 0;
+  return code ? KeyOf(c.Length, CharKey(code)) : DropOf(c.Length);
 }
 
 // Bytes that come together are one keystroke, so Esc and what follows it is

@@ -8,11 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "tty/palette.h"
+#include "screen/core.h"
 #include "screen/screen.h"
-
-// A window one row short of the screen still shows it, 24 rows at a time.
-inline constexpr int MinWindowRows = ScreenHeight - 1;
+#include "tty/palette.h"
 
 // The first screen row a window of windowRows shows: 1, or in a window of
 // MinWindowRows 2 while row 25 is in use (anything but blanks in the start

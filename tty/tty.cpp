@@ -206,6 +206,28 @@ bool MouseWanted(bool asked, bool console) {
   return asked && !console && ReportsClicks(TermName());
 }
 
+// Click reports (mode 1000) in the decimal form (1006); off again in the
+// reverse order.
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr char kMouseModesOff[] = "\x1b[?1006l\x1b[?1000l";
+
+// The cursor goes to column 1 below the screen; in a window of 25 rows the
+// terminal keeps it on row 25, as a cursor move never scrolls.
+constexpr int kLeaveRow = ScreenHeight + 1;
+
+std::string LeaveWith(Renderer& renderer, int row, bool mouse) {
+  return renderer.Leave(row) + (mouse ? kMouseModesOff : "");
+}
+
+// The leave sequence of a normal end below the screen, for a window of
+// windowRows, as a terminal that was shown nothing yet is sent it: what is
+// written when the normal flow cannot be trusted.
+std::string LeaveFor(const RenderOptions& options, int windowRows, bool mouse) {
+  Renderer renderer(options);
+  renderer.SetWindowRows(windowRows);
+  return LeaveWith(renderer, kLeaveRow, mouse);
+}
+
 // ESCDELAY, as curses programs read it: whole milliseconds from 0 to 10000;
 // anything else keeps the default.
 std::int64_t EscTimeout() {
@@ -232,7 +254,10 @@ TtyTerminal::TtyTerminal(int in, int out, bool mouse) : TtyTerminal(in, out, mou
 // every end, stop and fault turns the reports off, whether or not they are
 // on at the time.
 TtyTerminal::TtyTerminal(int in, int out, bool mouse, bool console)
-    : TerminalCore(DetectOptions(console), MouseWanted(mouse, console), EscTimeout()),
+    : options_(DetectOptions(console)),
+      mouse_(MouseWanted(mouse, console)),
+      renderer_(options_),
+      decoder_(options_.Utf8, mouse_, EscTimeout()),
       in_(in),
       out_(out),
       console_(console) {}
@@ -246,6 +271,10 @@ TtyTerminal::~TtyTerminal() {
 }
 
 int TtyTerminal::EndSignal() { return signals.EndSignal; }
+
+std::string TtyTerminal::LeaveSequence() {
+  return LeaveWith(renderer_, TooSmall() ? renderer_.NoticeRows() + 1 : kLeaveRow, mouse_);
+}
 
 bool TtyTerminal::Open() {
   if (open_ || tcgetattr(in_, &saved_) != 0) return false;
@@ -282,7 +311,7 @@ void TtyTerminal::EnterRaw() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   SetAttributes(raw);
-  Write(MouseOn());
+  if (mouse_) Write(kMouseOn);
 }
 
 // After what was written has gone out; at once when a signal cuts that wait.
@@ -316,6 +345,7 @@ WindowSize TtyTerminal::Size() {
   winsize size{};
   WindowSize window;
   if (ioctl(out_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) window = {size.ws_row, size.ws_col};
+  renderer_.SetWindowRows(window.Rows);
   FixLeave(window.Rows);
   return window;
 }
@@ -323,7 +353,7 @@ WindowSize TtyTerminal::Size() {
 // What a fault or a stalled end writes: the leave sequence of a normal end
 // below the screen, for the window as it is now.
 void TtyTerminal::FixLeave(int rows) {
-  std::string leave = LeaveFor(Options(), rows, Mouse());
+  std::string leave = LeaveFor(options_, rows, mouse_);
   FaultRestore& fault = signals.Fault;
   const int next = 1 - fault.Current;
   fault.LeaveLength[next] = std::min(leave.size(), sizeof fault.Leave[next]);
@@ -413,7 +443,45 @@ void TtyTerminal::AwaitWritable() {
   if (poll(fds, 2, -1) > 0 && fds[1].revents != 0) DrainWakePipe();
 }
 
-std::string TtyTerminal::Wait(int timeoutMs) {
+bool TtyTerminal::ShowFrame(const ScreenBuffer& screen) {
+  // A frame cut short leaves the terminal showing what no one knows.
+  if (Write(renderer_.Frame(screen))) return true;
+  renderer_.Invalidate();
+  return false;
+}
+
+bool TtyTerminal::ShowNotice(int rows, int columns, bool canQuit) {
+  return Write(renderer_.Notice(rows, columns, canQuit));
+}
+
+bool TtyTerminal::Wait(int timeoutMs) {
+  if (auto deadline = decoder_.Deadline()) {
+    const int left = static_cast<int>(std::max<std::int64_t>(0, *deadline - Now()));
+    timeoutMs = timeoutMs < 0 ? left : std::min(timeoutMs, left);
+  }
+  const std::string bytes = Read(timeoutMs);
+  if (bytes.empty()) return false;
+  // Whatever timed out before these bytes came is whole without them.
+  while (auto event = decoder_.Next(Now())) ready_.push_back(*event);
+  decoder_.Feed(bytes, Now());
+  return true;
+}
+
+// A report names a place in the window, which shows the screen from its top
+// left, one row down in a window a row short.
+std::optional<InputEvent> TtyTerminal::Next() {
+  std::optional<InputEvent> event;
+  if (ready_.empty()) {
+    event = decoder_.Next(Now());
+  } else {
+    event = ready_.front();
+    ready_.pop_front();
+  }
+  if (event && event->Mouse) event->Mouse->Row += renderer_.RowOffset();
+  return event;
+}
+
+std::string TtyTerminal::Read(int timeoutMs) {
   pollfd fds[2] = {{in_, POLLIN, 0}, {signals.WakePipe[0], POLLIN, 0}};
   if (poll(fds, 2, timeoutMs) <= 0 || fds[0].revents == 0) return {};
   char bytes[256];

@@ -18,10 +18,13 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <deque>
 #include <string>
 #include <string_view>
 
 #include "screen/core.h"
+#include "tty/keydecoder.h"
+#include "tty/render.h"
 
 // Whether the environment's locale writes UTF-8; the program's own stays as it is.
 bool Utf8Locale();
@@ -40,14 +43,24 @@ class TtyTerminal : public TerminalCore {
   bool Open();
 
   std::uint8_t LockFlags() override;
+  bool HasColour() override { return options_.Colours != ColourMode::Mono; }
+
+  // Screen row r shows on row r - RowOffset() of the window (0 or 1: a
+  // window of 24 rows shows rows 2-25 while row 25 is in use).
+  int RowOffset() const { return renderer_.RowOffset(); }
 
   // The terminating signal that came while the terminal was open, or 0; the
   // program should end by it once the run is over.
   static int EndSignal();
 
  protected:
-  bool Write(std::string_view bytes) override;
-  std::string Wait(int timeoutMs) override;
+  bool ShowFrame(const ScreenBuffer& screen) override;
+  bool ShowNotice(int rows, int columns, bool canQuit) override;
+  bool Ring() override { return Write("\a"); }
+  void Invalidate() override { renderer_.Invalidate(); }
+  // Wakes early at the Esc deadline, when a lone Esc is told from a sequence.
+  bool Wait(int timeoutMs) override;
+  std::optional<InputEvent> Next() override;
   WindowSize Size() override;
   bool Service() override;
   bool TakeResize() override;
@@ -60,6 +73,13 @@ class TtyTerminal : public TerminalCore {
   enum class Output { Open, Cut, HungUp };
 
   TtyTerminal(int in, int out, bool mouse, bool console);
+  // Sends every byte, at whatever pace they are taken; false once output has
+  // ended for good.
+  bool Write(std::string_view bytes);
+  // The bytes that came within timeoutMs, if any.
+  std::string Read(int timeoutMs);
+  // The leave sequence of the window as it is.
+  std::string LeaveSequence();
   void DrainWakePipe();
   void FixLeave(int rows);
   void EnterRaw();
@@ -69,6 +89,11 @@ class TtyTerminal : public TerminalCore {
   void AwaitWritable();
   void NoteCut(std::string_view written, std::string_view rest);
 
+  RenderOptions options_;
+  bool mouse_;  // click reports are asked for
+  Renderer renderer_;
+  KeyDecoder decoder_;
+  std::deque<InputEvent> ready_;  // decoded before the bytes last read came
   int in_, out_;
   int write_fd_ = -1;  // our own file of out_, or out_ itself
   Output output_ = Output::Open;

@@ -2,60 +2,94 @@
 
 #include <emscripten.h>
 
-// The page's side of the end (web/tumblix.js, Module.page). Only the wait
-// suspends the program; the page wakes it when input comes or the time is up.
-// Bytes handed to the page are copied, as xterm.js parses them later.
-EM_JS(void, tumblix_write, (const char* bytes, int length), {
-  Module.page.write(HEAPU8.slice(bytes, bytes + length));
+#include <array>
+#include <cstdint>
+
+#include "screen/cp437.h"
+#include "web/events.h"
+
+// The page's side of the end (Module.page). Only the wait suspends the
+// program; the page wakes it when an event comes or the time is up. The
+// cells handed to the page are copies, as it paints them later.
+EM_JS(void, tumblix_frame, (const std::uint16_t* chars, const std::uint8_t* attrs, int row, int column,
+                            int shape, int visible), {
+  const cells = 80 * 25;
+  Module.page.frame(HEAPU16.slice(chars >> 1, (chars >> 1) + cells), HEAPU8.slice(attrs, attrs + cells),
+                    {row: row, column: column, shape: ['normal', 'insert', 'block'][shape], visible: !!visible});
 });
+EM_JS(void, tumblix_bell, (), { Module.page.bell(); });
 EM_JS(void, tumblix_wait, (int timeoutMs), {
   Asyncify.handleSleep(function(wakeUp) { Module.page.wait(timeoutMs, wakeUp); });
 });
 EM_JS(int, tumblix_pending, (), { return Module.page.pending(); });
-EM_JS(int, tumblix_read, (char* buffer, int capacity), {
-  const bytes = Module.page.read(capacity);
-  HEAPU8.set(bytes, buffer);
-  return bytes.length;
+// The next event into buffer, its length returned; -1 for one too long to
+// be any the program knows, which is dropped unread, whatever its length.
+EM_JS(int, tumblix_next, (char* buffer, int capacity), {
+  const event = String(Module.page.next());
+  if (event.length >= capacity || lengthBytesUTF8(event) >= capacity) return -1;
+  stringToUTF8(event, buffer, capacity);
+  return lengthBytesUTF8(event);
 });
 EM_JS(int, tumblix_locks, (), { return Module.page.locks(); });
 EM_JS(void, tumblix_leave, (int breakEnded), { Module.page.leave(breakEnded); });
 
 namespace {
 
-// What the page's xterm.js understands, whatever the browser.
-constexpr RenderOptions kPageOptions{.Utf8 = true, .Colours = ColourMode::Direct, .LinuxConsole = false,
-                                     .EraseInColour = true, .EraseChars = true};
-
-// The run ends with its last frame in place: no cursor and no click reports
-// any more, and nothing written below the grid, so nothing scrolls.
-constexpr std::string_view kPageLeave = "\x1b[?25l\x1b[?1006l\x1b[?1000l";
+// Longer than any event the program knows by name.
+constexpr int kLongestEvent = 64;
 
 }  // namespace
 
-WebTerminal::WebTerminal(bool mouse) : TerminalCore(kPageOptions, mouse) {
-  Begin();
-  Write(MouseOn());
-}
+WebTerminal::WebTerminal(bool mouse) : mouse_(mouse) { Begin(); }
 
-bool WebTerminal::Write(std::string_view bytes) {
-  if (!bytes.empty()) tumblix_write(bytes.data(), static_cast<int>(bytes.size()));
+// The cursor's shape goes as the page draws it; a hidden one keeps the
+// normal shape and is not shown.
+bool WebTerminal::ShowFrame(const ScreenBuffer& screen) {
+  std::array<std::uint16_t, ScreenWidth * ScreenHeight> chars;
+  std::array<std::uint8_t, ScreenWidth * ScreenHeight> attrs;
+  for (int row = 1; row <= ScreenHeight; ++row)
+    for (int column = 1; column <= ScreenWidth; ++column) {
+      const ScreenCell& cell = screen.At(row, column);
+      const int at = (row - 1) * ScreenWidth + column - 1;
+      chars[at] = static_cast<std::uint16_t>(Cp437ToUnicode(cell.Char));
+      attrs[at] = cell.Attribute;
+    }
+  const bool hidden = screen.Shape == CursorShape::Hidden;
+  const bool onScreen = screen.CursorRow >= 1 && screen.CursorRow <= ScreenHeight && screen.CursorColumn >= 1 &&
+                        screen.CursorColumn <= ScreenWidth;
+  tumblix_frame(chars.data(), attrs.data(), screen.CursorRow, screen.CursorColumn,
+                hidden ? 0 : static_cast<int>(screen.Shape), !hidden && onScreen);
   return true;
 }
 
-std::string WebTerminal::Wait(int timeoutMs) {
+bool WebTerminal::Ring() {
+  tumblix_bell();
+  return true;
+}
+
+bool WebTerminal::Wait(int timeoutMs) {
   // The wait itself must not decide whether to suspend: when the program
-  // resumes, it runs again, and input has come by then.
+  // resumes, it runs again, and an event has come by then.
   if (timeoutMs != 0 && !tumblix_pending()) tumblix_wait(timeoutMs);
-  std::string bytes;
-  char buffer[256];
-  for (int n; (n = tumblix_read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-  return bytes;
+  return tumblix_pending() > 0;
+}
+
+std::optional<InputEvent> WebTerminal::Next() {
+  while (tumblix_pending() > 0) {
+    char buffer[kLongestEvent];
+    const int length = tumblix_next(buffer, sizeof buffer);
+    if (length == 0) break;  // none after all
+    if (length < 0) continue;
+    auto event = PageEvent({buffer, static_cast<std::size_t>(length)});
+    if (event && (mouse_ || !event->Mouse)) return event;
+  }
+  return std::nullopt;
 }
 
 std::uint8_t WebTerminal::LockFlags() { return static_cast<std::uint8_t>(tumblix_locks()); }
 
+// The run ends with its last frame in place.
 void WebTerminal::Leave(bool breakEnded) {
-  Write(kPageLeave);
   live_ = false;
   tumblix_leave(breakEnded);
 }

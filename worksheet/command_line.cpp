@@ -148,11 +148,17 @@ const OptionRow* FindShort(char name) {
   return nullptr;
 }
 
+// A longer text is quoted in its first QuotedLength bytes: a list of 50 000
+// numbers would bury the line that says what is wrong with it.
+constexpr std::size_t QuotedLength = 40;
+
 // The text quoted in an error line; a byte that would reach the terminal as
-// a control is shown as \xNN instead.
+// a control is shown as \xNN instead. "..." after the closing quote marks a
+// text cut short, outside it so that no text can be taken for it, and in
+// ASCII so that it reads the same in every language and locale.
 std::string Quoted(std::string_view text) {
   std::string quoted = "'";
-  for (char c : text) {
+  for (char c : text.substr(0, QuotedLength)) {
     if (c >= ' ' && c <= '~') {
       quoted += c;
     } else {
@@ -161,7 +167,7 @@ std::string Quoted(std::string_view text) {
       quoted += escaped;
     }
   }
-  return quoted + "'";
+  return quoted + (text.size() > QuotedLength ? "'..." : "'");
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 #include "screen/cp437.h"
 #include "screen/keys.h"
 #include "screen/texts.h"
-#include "tty/render.h"
 #include "support/tumblix_run.h"
+#include "tty/render.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "screen/cp437.h"
-#include "tty/keydecoder.h"
 #include "support/tumblix_run.h"
+#include "tty/keydecoder.h"
 
 int main(int argc, char** argv) {
   std::string input(std::istreambuf_iterator<char>(std::cin), {});

@@ -19,7 +19,8 @@ CommandRun RunCommand(const std::vector<std::string_view>& args) {
 }
 
 TEST(CommandLine, RefusedCommandLines) {
-  // A control byte past the field's width is refused all the same.
+  // A control byte past the field's width is refused all the same, though
+  // the refusal quotes only the value's start.
   const std::string lateControl = "--equation-c=" + std::string(79, '1') + "\x7F";
   const struct {
     std::vector<std::string_view> args;
@@ -64,7 +65,7 @@ TEST(CommandLine, RefusedCommandLines) {
       {{"--equation-b=A\t+1"}, "option --equation-b: 'A\\x09+1' holds a character that is not printable ASCII"},
       {{"--equation-c=\xC3\xA9"}, "option --equation-c: '\\xC3\\xA9' holds a character that is not printable "
                                   "ASCII"},
-      {{lateControl}, "option --equation-c: '" + std::string(79, '1') + "\\x7F' holds a character that is not "
+      {{lateControl}, "option --equation-c: '" + std::string(40, '1') + "'... holds a character that is not "
                       "printable ASCII"},
       // The first fault is the one reported.
       {{"--pause", "stray", "--nope"}, "unexpected argument 'stray'"},
