@@ -1,113 +1,101 @@
-// The page around the program: an xterm.js grid of 80 x 25 that shows the
-// bytes the program writes and hands it the keys, clicks and taps; the key
-// buttons for a tablet; the link's query string as the program's arguments;
-// the end of a run and Start again. window.tumblix keeps the grid's Terminal
-// and the last run's exit code (null while a run is on) for tests and tools.
+// The page around the program: the grid it paints from the program's
+// frames, the keys, clicks, taps and pastes it hands the program as events,
+// the buttons for a touch screen, the layer a screen reader reads, the end
+// of a run and Start again. window.tumblix holds what the last frame shows
+// (rows, attributes, cursor), the grid's canvas and the last run's exit code
+// (null while a run is on) and the lesson as a link, for tests and tools.
 'use strict';
 (function () {
-  const encoder = new TextEncoder();
-
-  // The language: the one the link names (language=de, handed to the
-  // program with the rest), else the first of the browser's whose part
-  // before "-" the page has, else English; the program is told that one.
   const has = (code) => Object.hasOwn(window.tumblixTexts, code);
-  // Read from the link's names as the program gets them, escapes decoded.
-  const linked = window.location.search.replace(/^\?/, '').split('&')
-    .map((part) => new TextDecoder().decode(Uint8Array.from(decode(part))))
-    .find((part) => part === 'language' || part.startsWith('language='));
-  const browsers = (navigator.languages || [navigator.language || '']).map((tag) => tag.split('-')[0].toLowerCase());
-  const chosen = linked === undefined ? browsers.find(has) || 'en' : null;
-  const named = linked === undefined ? '' : linked.slice('language='.length);
-  const language = chosen || (has(named) ? named : 'en');
-  const texts = window.tumblixTexts[language];
-  document.documentElement.lang = language;
+  const browsers = Array.from(navigator.languages || [navigator.language || '']);
+  let texts = window.tumblixTexts[browsers.map((tag) => tag.split('-')[0].toLowerCase()).find(has) || 'en'];
 
-  // The PC's sixteen colours. The program sends them as 24-bit colours; the
-  // theme holds the same values, in the ANSI order.
-  const pc = ['#000000', '#0000AA', '#00AA00', '#00AAAA', '#AA0000', '#AA00AA', '#AA5500', '#AAAAAA',
-              '#555555', '#5555FF', '#55FF55', '#55FFFF', '#FF5555', '#FF55FF', '#FFFF55', '#FFFFFF'];
-  const theme = {
-    background: pc[0], foreground: pc[7], cursor: pc[7], cursorAccent: pc[0],
-    black: pc[0], red: pc[4], green: pc[2], yellow: pc[6], blue: pc[1], magenta: pc[5], cyan: pc[3], white: pc[7],
-    brightBlack: pc[8], brightRed: pc[12], brightGreen: pc[10], brightYellow: pc[14], brightBlue: pc[9],
-    brightMagenta: pc[13], brightCyan: pc[11], brightWhite: pc[15],
-  };
+  const byId = (id) => document.getElementById(id);
+  const whole = byId('page'), board = byId('board'), canvas = byId('grid'), typing = byId('type');
+  const textBox = byId('text'), status = byId('status'), keys = byId('keys'), turn = byId('turn');
+  const draw = window.tumblixDraw(canvas);
+  const reader = window.tumblixReader(byId('aside'));
 
-  // What xterm sends for each key the buttons stand in for.
-  const buttons = [
-    ['left', '\x1b[D'], ['up', '\x1b[A'], ['down', '\x1b[B'], ['right', '\x1b[C'], ['home', '\x1b[H'],
-    ['end', '\x1b[F'], ['pageUp', '\x1b[5~'], ['pageDown', '\x1b[6~'], ['escape', '\x1b'], ['f1', '\x1bOP'],
-    ['enter', '\r'], ['backspace', '\x7f'], ['slash', '/'],
-  ];
-
-  const grid = document.getElementById('grid');
-  const textBox = document.getElementById('text');
-  const endBox = document.getElementById('end');
-  const status = document.getElementById('status');
-  const again = document.getElementById('again');
-  const keys = document.getElementById('keys');
-
-  document.title = texts.title;
-  again.textContent = texts.again;
-  grid.setAttribute('aria-label', texts.gridLabel);
-  keys.setAttribute('aria-label', texts.keysLabel);
-
-  // The system's monospace font, nothing bold; the box characters are
-  // xterm.js's own glyphs.
-  const terminal = new Terminal({
-    cols: 80, rows: 25, scrollback: 0, fontFamily: 'monospace', fontSize: 16, fontWeight: 'normal',
-    fontWeightBold: 'normal', drawBoldTextInBrightColors: false, customGlyphs: true, minimumContrastRatio: 1,
-    theme,
-  });
-  window.tumblix = { terminal, exitCode: null };
-  terminal.open(grid);
-  try {
-    const webgl = new WebglAddon.WebglAddon();
-    webgl.onContextLoss(() => webgl.dispose());
-    terminal.loadAddon(webgl);
-  } catch (e) {
-    // xterm.js's own renderer draws the grid instead.
+  // The buttons for what a touch keyboard lacks, and the event each sends.
+  const buttons = [['left', 'ArrowLeft'], ['up', 'ArrowUp'], ['right', 'ArrowRight'], ['down', 'ArrowDown'],
+                   ['enter', 'Enter'], ['escape', 'Escape'], ['backspace', 'Backspace'], ['menu', '/'],
+                   ['again', null]];
+  const made = new Map();
+  for (const [name] of buttons) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.id = 'key-' + name;
+    // The focus stays where it was, so a tablet's own keyboard does not
+    // come and go.
+    button.addEventListener('mousedown', (event) => event.preventDefault());
+    keys.appendChild(button);
+    made.set(name, button);
+  }
+  // Start again goes under the grid, where the closing message says it is,
+  // and only while it can be pressed; the grid makes room for it.
+  const again = made.get('again');
+  byId('screen').appendChild(again);
+  function offer(shown) {
+    if (again.hidden === !shown) return;
+    again.hidden = !shown;
+    fit();
   }
 
-  // The font is scaled so that the grid fills the window above the buttons.
-  function fit() {
-    const screen = grid.querySelector('.xterm-screen');
-    const whole = document.getElementById('page');
-    for (let step = 0; step < 4; ++step) {
-      const rect = screen.getBoundingClientRect();
-      // Everything but the grid's cells: its border, the end's lines, the
-      // buttons; measured to the buttons' bottom, as the page itself is as
-      // tall as the window whatever it holds.
-      const used = keys.getBoundingClientRect().bottom - whole.getBoundingClientRect().top;
-      const room = window.innerHeight - (used - rect.height) - 4;
-      const scale = Math.min((window.innerWidth - 16) / rect.width, room / rect.height);
-      const size = Math.max(4, Math.floor(terminal.options.fontSize * scale * 4) / 4);
-      if (!isFinite(size) || Math.abs(size - terminal.options.fontSize) < 0.25) break;
-      terminal.options.fontSize = size;
+  function language(newTexts) {
+    texts = newTexts;
+    document.documentElement.lang = Object.keys(window.tumblixTexts).find((k) => window.tumblixTexts[k] === texts);
+    document.title = texts.title;
+    keys.setAttribute('aria-label', texts.keysLabel);
+    typing.setAttribute('aria-label', texts.worksheet);
+    turn.textContent = texts.turn;
+    for (const [name, button] of made) {
+      [button.textContent, button.title] = texts.keys[name];
+      button.setAttribute('aria-label', texts.keys[name][1]);
     }
-    // Cells are whole pixels, so the size found can be a little too big: it
-    // goes down a step at a time until the grid and the buttons fit.
-    const fits = () => screen.getBoundingClientRect().width <= window.innerWidth - 16 &&
-      keys.getBoundingClientRect().bottom - whole.getBoundingClientRect().top <= window.innerHeight - 4;
-    while (terminal.options.fontSize > 4 && !fits()) terminal.options.fontSize -= 0.25;
+    reader.language(texts);
   }
-  window.addEventListener('resize', () => requestAnimationFrame(fit));
+  language(texts);
 
-  terminal.onBell(() => {
-    grid.classList.add('bell');
-    setTimeout(() => grid.classList.remove('bell'), 150);
-  });
+  // The grid as large as the board leaves room for, each cell whole device
+  // pixels, about twice as tall as wide; the buttons go beside it in a wide
+  // window, under it otherwise; a phone held upright is asked to turn.
+  function fit() {
+    whole.classList.toggle('side', innerWidth > 1.5 * innerHeight);
+    turn.hidden = !(innerHeight > innerWidth && innerWidth < 600);
+    const ratio = window.devicePixelRatio || 1;
+    const room = board.getBoundingClientRect();
+    const w = Math.max(3, Math.floor(Math.min(room.width * ratio / 80, room.height * ratio / 25 / 1.8)));
+    const h = Math.max(6, Math.min(Math.floor(room.height * ratio / 25), 2 * w));
+    draw.size(w, h);
+    const cssWidth = 80 * w / ratio, cssHeight = 25 * h / ratio;
+    Object.assign(canvas.style, {
+      width: cssWidth + 'px', height: cssHeight + 'px',
+      left: Math.max(0, Math.round((room.width - cssWidth) / 2 * ratio) / ratio) + 'px',
+      top: Math.max(0, Math.round((room.height - cssHeight) / 2 * ratio) / ratio) + 'px',
+    });
+  }
+  window.addEventListener('resize', fit);
+  // A change of zoom changes devicePixelRatio without always a resize.
+  (function watchRatio() {
+    matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener('change', () => { fit(); watchRatio(); },
+                                                                             { once: true });
+  })();
 
-  // The program's side: what the web end of the terminal core calls.
+  // The PC's blink: the blinking characters and the cursor.
+  setInterval(() => { draw.blink(); draw.blinkCursor(); }, 267);
+
+  // The program's side of the contract.
   let module = null;
-  let input = [];        // bytes typed, not yet read by the program
+  let events = [];       // sent, not yet taken by the program
   let waiting = null;    // wakes the program from its wait
   let timer = 0;
   let running = false;
-  let wrote = false;     // the run showed the worksheet
+  let wrote = false;     // the run showed a frame
   let breakEnded = false;
+  let restart = false;   // Start again was pressed at the closing message
   let locks = 0;
   let out = [], err = [];
+  let readerDue = false;
 
   function wake() {
     if (!waiting) return;
@@ -117,109 +105,161 @@
     resume();
   }
 
+  function closing() {
+    // The closing message: a run on, and nothing but the last two rows.
+    const chars = draw.chars();
+    if (!running || !wrote) return false;
+    for (let i = 0; i < 23 * 80; ++i) if (chars[i] !== 0x20 && chars[i] !== 0) return false;
+    return true;
+  }
+
   const page = {
-    write(bytes) {
+    frame(chars, attrs, cursor) {
       wrote = true;
-      terminal.write(bytes);
+      draw.frame(chars, attrs, cursor);
+      offer(closing());
+      // The screen reader's layer after the paint, once for frames that come
+      // together (a Compute's cells one after the other).
+      if (!readerDue) {
+        readerDue = true;
+        setTimeout(() => {
+          readerDue = false;
+          reader.frame(draw.chars(), draw.attrs());
+        });
+      }
     },
-    pending: () => input.length > 0,
+    bell() {
+      canvas.classList.add('bell');
+      setTimeout(() => canvas.classList.remove('bell'), 150);
+    },
     wait(timeoutMs, resume) {
       waiting = resume;
       if (timeoutMs >= 0) timer = setTimeout(wake, timeoutMs);
     },
-    read(capacity) {
-      const bytes = [];
-      while (input.length > 0 && bytes.length < capacity) bytes.push(input.shift());
-      return bytes;
-    },
+    pending: () => events.length,
+    next: () => (events.length ? events.shift() : ''),
     locks: () => locks,
     leave(ctrlBreak) {
       breakEnded = ctrlBreak !== 0;
     },
+    query: () => location.search.replace(/^\?/, ''),
+    languages: () => browsers.join(','),
+    language(code) {
+      if (has(code)) language(window.tumblixTexts[code]);
+    },
   };
 
-  function send(data) {
+  function send(event) {
     if (!running) return;
-    for (const byte of typeof data === 'string' ? encoder.encode(data) : data) input.push(byte);
+    events.push(event);
     wake();
   }
-  terminal.onData(send);
-  terminal.onBinary((data) => send(Array.from(data, (c) => c.charCodeAt(0))));
 
-  // CapsLock, NumLock and ScrollLock as the PC keeps them.
+  // A key by its name; Ctrl-C and Pause are Ctrl-Break. Ctrl-V is left to
+  // the browser, so it pastes.
+  const named = new Set(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End', 'PageUp', 'PageDown',
+                         'Insert', 'Delete', 'Enter', 'Escape', 'Backspace', 'Tab',
+                         'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10']);
+  const older = { Esc: 'Escape', Left: 'ArrowLeft', Right: 'ArrowRight', Up: 'ArrowUp', Down: 'ArrowDown',
+                  Del: 'Delete' };
+  function keyEvent(event) {
+    const key = older[event.key] || event.key;
+    const ctrl = event.ctrlKey && !event.altKey, alt = event.altKey && !event.ctrlKey;
+    if (key === 'Pause' || (ctrl && key.toLowerCase() === 'c')) return 'Break';
+    const mods = (ctrl ? 'Ctrl+' : '') + (alt ? 'Alt+' : '');
+    if (named.has(key)) return mods + (event.shiftKey ? 'Shift+' : '') + key;
+    if ([...key].length !== 1 || event.metaKey) return null;
+    // With Ctrl, a letter or one of @ [ \ ] ^ _ is a control character.
+    if (ctrl) return /^[a-z@[\\\]^_]$/i.test(key) && key.toLowerCase() !== 'v' ? 'Ctrl+' + key.toLowerCase() : null;
+    return mods + key;
+  }
+
   document.addEventListener('keydown', (event) => {
-    if (!event.getModifierState) return;
-    locks = (event.getModifierState('CapsLock') ? 0x40 : 0) | (event.getModifierState('NumLock') ? 0x20 : 0) |
-            (event.getModifierState('ScrollLock') ? 0x10 : 0);
-  }, true);
+    if (event.getModifierState) {
+      locks = (event.getModifierState('CapsLock') ? 0x40 : 0) | (event.getModifierState('NumLock') ? 0x20 : 0) |
+              (event.getModifierState('ScrollLock') ? 0x10 : 0);
+    }
+    if (event.isComposing || !running) return;
+    const name = keyEvent(event);
+    if (name === null) return;
+    event.preventDefault();
+    send(name);
+  });
+  // What a touch keyboard types comes as input to the hidden field, not as
+  // keys with names.
+  function typed() {
+    for (const c of typing.value) send(c === '\n' ? 'Enter' : c);
+    typing.value = '';
+  }
+  typing.addEventListener('input', (event) => {
+    if (event.isComposing) return;
+    if (event.inputType === 'deleteContentBackward') send('Backspace');
+    else if (event.inputType === 'insertLineBreak') send('Enter');
+    typed();
+  });
+  typing.addEventListener('compositionend', typed);
+  document.addEventListener('paste', (event) => {
+    if (!running) return;
+    event.preventDefault();
+    send('Paste ' + event.clipboardData.getData('text/plain'));
+  });
 
-  for (const [name, sequence] of buttons) {
-    const button = document.createElement('button');
-    button.type = 'button';
-    [button.textContent, button.title] = texts.keys[name];
-    button.setAttribute('aria-label', texts.keys[name][1]);
-    // The focus stays where it was, so a tablet's own keyboard does not come
-    // and go.
-    button.addEventListener('pointerdown', (event) => event.preventDefault());
-    button.addEventListener('mousedown', (event) => event.preventDefault());
-    button.addEventListener('click', () => send(sequence));
-    keys.appendChild(button);
+  // A click or a tap is the cell it hits; a tap also brings up the device's
+  // keyboard, through the hidden field.
+  function cellAt(event) {
+    const rect = canvas.getBoundingClientRect();
+    const column = Math.min(80, Math.max(1, Math.floor((event.clientX - rect.left) / rect.width * 80) + 1));
+    const row = Math.min(25, Math.max(1, Math.floor((event.clientY - rect.top) / rect.height * 25) + 1));
+    return `${row} ${column}`;
   }
+  canvas.addEventListener('pointerdown', (event) => {
+    if (event.button === 0) send('Click ' + cellAt(event));
+  });
+  canvas.addEventListener('mousedown', (event) => event.preventDefault());
+  canvas.addEventListener('click', () => typing.focus());
+  // The wheel: one step for each notch of a mouse's wheel (about 100 pixels,
+  // or three lines), a touchpad's small moves added up to as much.
+  let wheel = 0;
+  canvas.addEventListener('wheel', (event) => {
+    event.preventDefault();
+    wheel += event.deltaY * [1, 100 / 3, innerHeight][event.deltaMode];
+    for (; wheel <= -100; wheel += 100) send('WheelUp ' + cellAt(event));
+    for (; wheel >= 100; wheel -= 100) send('WheelDown ' + cellAt(event));
+  }, { passive: false });
 
-  // The query string, split at & and then at the first =, with only %XX
-  // decoded: name=value is --name=value, a name alone is --name.
-  function decode(text) {
-    const bytes = [];
-    text.split(/(%[0-9A-Fa-f]{2})/).forEach((piece, i) => {
-      if (i % 2) bytes.push(parseInt(piece.slice(1), 16));
-      else bytes.push(...encoder.encode(piece));
-    });
-    return bytes;
+  for (const [name, event] of buttons) {
+    if (event) {
+      made.get(name).addEventListener('click', () => {
+        if (running) send(event);
+        else if (event === 'Enter' && wrote) run();
+      });
+    }
   }
-  const dashes = [0x2d, 0x2d];
-  const args = [];
-  let mouseNamed = false;
-  for (const part of window.location.search.replace(/^\?/, '').split('&')) {
-    if (part === '') continue;
-    const equals = part.indexOf('=');
-    const name = decode(equals < 0 ? part : part.slice(0, equals));
-    mouseNamed = mouseNamed || String.fromCharCode(...name) === 'mouse';
-    args.push(equals < 0 ? [...dashes, ...name] : [...dashes, ...name, 0x3d, ...decode(part.slice(equals + 1))]);
-  }
-  // A tap on the grid is a click, unless the link says otherwise.
-  if (!mouseNamed) args.unshift(Array.from(encoder.encode('--mouse')));
-  if (chosen) args.push(Array.from(encoder.encode('--language=' + chosen)));
-  args.unshift(Array.from(encoder.encode('tumblix')));
+  again.addEventListener('click', () => {
+    if (!running) {
+      if (module) run();
+    } else if (closing()) {
+      restart = true;
+      send('Enter');
+    }
+  });
 
   function run() {
     running = true;
     wrote = false;
     breakEnded = false;
-    input = [];
+    restart = false;
+    events = [];
     out = [];
     err = [];
     window.tumblix.exitCode = null;
-    terminal.reset();
-    terminal.options.disableStdin = false;
-    endBox.hidden = true;
+    offer(false);
+    status.textContent = '';
     textBox.hidden = true;
-    grid.hidden = false;
+    board.hidden = false;
     fit();
-    terminal.focus();
-    const pointers = args.map((arg) => {
-      const at = module._malloc(arg.length + 1);
-      module.HEAPU8.set(arg, at);
-      module.HEAPU8[at + arg.length] = 0;
-      return at;
-    });
-    const argv = module._malloc(4 * (pointers.length + 1));
-    pointers.forEach((at, i) => { module.HEAPU32[argv / 4 + i] = at; });
-    module.HEAPU32[argv / 4 + pointers.length] = 0;
-    module.ccall('main', 'number', ['number', 'number'], [pointers.length, argv], { async: true }).then((code) => {
-      pointers.forEach((at) => module._free(at));
-      module._free(argv);
-      ended(code);
-    });
+    typing.focus();
+    module.ccall('main', 'number', [], [], { async: true }).then(ended);
   }
 
   // Enter starts again once every key held at the end (the one that ended
@@ -229,7 +269,6 @@
   function ended(code) {
     running = false;
     released = held.size === 0;
-    terminal.options.disableStdin = true;
     const lines = [];
     if (wrote) {
       // The last screen stays; the run-time error's line and a Ctrl-C go
@@ -238,31 +277,29 @@
       if (breakEnded) lines.push('^C');
     } else {
       // --help, --version or a refused link: the text in place of the grid.
-      grid.hidden = true;
+      board.hidden = true;
       textBox.hidden = false;
       textBox.textContent = err.concat(out).join('\n');
     }
     lines.push(texts.stopped.replace('{code}', code));
     status.textContent = lines.join('\n');
-    again.hidden = !wrote;
-    endBox.hidden = false;
+    offer(wrote);
     window.tumblix.exitCode = code;
     fit();
+    if (restart && wrote) run();
   }
 
-  again.addEventListener('click', () => { if (!running && module) run(); });
-  // In the capture phase: xterm.js stops the keys it takes.
   document.addEventListener('keyup', (event) => {
     held.delete(event.code);
     released = released || held.size === 0;
   }, true);
   document.addEventListener('keydown', (event) => {
-    const again = !running && released && wrote && event.key === 'Enter' && module;
+    const start = !running && released && wrote && event.key === 'Enter' && module;
     held.add(event.code);
-    if (!again) return;
+    if (!start) return;
     // The Enter that starts the run is not its first key.
     event.preventDefault();
-    event.stopPropagation();
+    event.stopImmediatePropagation();
     run();
   }, true);
   window.addEventListener('beforeunload', (event) => {
@@ -271,14 +308,48 @@
     event.returnValue = '';
   });
 
+  const rows = () => {
+    const chars = draw.chars(), list = [];
+    for (let r = 0; r < 25; ++r) list.push(String.fromCharCode(...chars.subarray(r * 80, r * 80 + 80)));
+    return list;
+  };
+  const attributes = () => {
+    const attrs = draw.attrs(), list = [];
+    for (let r = 0; r < 25; ++r) list.push(Array.from(attrs.subarray(r * 80, r * 80 + 80)));
+    return list;
+  };
+  // lesson(): the worksheet as it stands as a link's query string, from the
+  // program, which may be waiting for a key meanwhile.
+  const lesson = () => (module ? module.UTF8ToString(module._tumblix_lesson()) : '');
+  window.tumblix = { rows, attributes, cursor: draw.cursor, grid: canvas, exitCode: null, lesson };
+
+  // A program that cannot start says so, in place of "loading".
+  function failed(message) {
+    status.textContent = message;
+    board.hidden = true;
+  }
   status.textContent = texts.loading;
-  endBox.hidden = false;
   again.hidden = true;
   fit();
   const program = window.tumblixModule;
-  Object.assign(program.settings, { page, onOut: (line) => out.push(line), onErr: (line) => err.push(line) });
+  if (!program) {
+    failed(typeof WebAssembly !== 'object' ? texts.noWasm
+      : window.tumblixWasm && typeof DecompressionStream !== 'function' ? texts.old : texts.broken);
+    return;
+  }
+  // A program that fails during a run cannot run again: Start again loads
+  // the page anew.
+  const aborted = () => {
+    running = false;
+    module = null;
+    status.textContent = texts.failed;
+    again.onclick = () => location.reload();
+    offer(true);
+  };
+  Object.assign(program.settings, { page, onOut: (line) => out.push(line), onErr: (line) => err.push(line),
+                                    onAbort: () => { if (module) aborted(); } });
   program.ready.then((instance) => {
     module = instance;
     run();
-  });
+  }, () => failed(texts.broken));
 })();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "formula/formula.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "screen/texts.h"
@@ -138,7 +139,9 @@ void Move(std::uint8_t scan) {
 
 // The exit hook, once installed, stays in the chain: only the program's end
 // takes it out.
-void InitWorksheet() { Sheet = WorksheetState{.SavedExitHook = Sheet.SavedExitHook}; }
+void InitWorksheet() {
+  Sheet = WorksheetState{.DecimalMark = static_cast<char>(DecimalMark()), .SavedExitHook = Sheet.SavedExitHook};
+}
 
 void InitCell(std::int16_t screenRow, std::int16_t screenColumn, Cell& cell) {
   cell.ScreenRow = screenRow;
@@ -153,7 +156,7 @@ void ClearCell(Cell& cell) {
   cell.DisplayText.Clear();
 }
 
-void ShowCell(Cell& cell) {
+ShortString CellShown(const Cell& cell) {
   ShortString text;
   if (cell.Value > 10000) {
     text = "******";
@@ -163,13 +166,20 @@ void ShowCell(Cell& cell) {
       // A whole value from -99999 to -10000 fills all six places; it keeps
       // its text, as there is no blank to give up for the point.
       if (text.First() == ' ')
-        text = text.Copy(2, 5) + '.';
+        text = text.Copy(2, 5) + Sheet.DecimalMark;
       else if (text == ShortString("******"))
-        text = "*****.";
+        text = ShortString("*****") + Sheet.DecimalMark;
     }
   } else {
-    text = cell.ShowDecimals ? FormatNumber("###.##", cell.Value) : ShortString("******");
+    // The field's last separator is its decimal mark, a comma as well as a point.
+    text = cell.ShowDecimals ? FormatNumber(ShortString("###") + Sheet.DecimalMark + "##", cell.Value)
+                             : ShortString("******");
   }
+  return text;
+}
+
+void ShowCell(Cell& cell) {
+  ShortString text = CellShown(cell);
   cell.DisplayText = text;
   WriteText(PadRight(text, 6), cell.ScreenRow, cell.ScreenColumn + 2, Display.CurrentAttr);
 }
@@ -219,14 +229,21 @@ void ShowEquation(const ShortString& label, const ShortString& equation, int row
   WriteChars(text, row, 1);
 }
 
+void InitCells() {
+  for (int c = 1; c <= 3; ++c)
+    for (int r = 1; r <= 6; ++r)
+      InitCell(static_cast<std::int16_t>(3 * r + 2), static_cast<std::int16_t>(10 * c + 2), WorksheetCell(c, r));
+  Sheet.EquationB = SampleEquations ? "4+A" : "";
+  Sheet.EquationC = SampleEquations ? "3*(B+2)+A" : "";
+}
+
 void DrawWorksheet() {
   CursorHidden();
+  InitCells();
   for (int c = 1; c <= 3; ++c)
     for (int r = 1; r <= 6; ++r) {
-      Cell& cell = WorksheetCell(c, r);
-      InitCell(static_cast<std::int16_t>(3 * r + 2), static_cast<std::int16_t>(10 * c + 2), cell);
       DrawBox(10 * c + 1, 3 * r + 1, 10 * c + 11, 3 * r + 3, NormalAttr, NormalAttr, "");
-      ShowCell(cell);
+      ShowCell(WorksheetCell(c, r));
     }
   WriteChars("A", 3, 16);
   WriteChars("B", 3, 26);
@@ -236,14 +253,12 @@ void DrawWorksheet() {
   Sheet.CurrentRow = 1;
   SwapAttrColours();
   ShowCell(CurrentCell());
-  Sheet.EquationB = SampleEquations ? "4+A" : "";
-  Sheet.EquationC = SampleEquations ? "3*(B+2)+A" : "";
   ShowEquation("B = ", Sheet.EquationB, EquationBRow);
   ShowEquation("C = ", Sheet.EquationC, EquationCRow);
   ResetAttr();
 }
 
-void StartLesson(const LessonOptions& lesson) {
+void TakeLesson(const LessonOptions& lesson) {
   Sheet.PrintDecimals = lesson.PrintDecimals;
   Sheet.PauseAfterCell = lesson.PauseAfterCell;
   Sheet.DelayAfterCell = lesson.DelayAfterCell;
@@ -251,18 +266,38 @@ void StartLesson(const LessonOptions& lesson) {
   Sheet.ComputeAgain = lesson.ComputeAgain;
   for (std::size_t i = 0; i < lesson.ColumnA.size(); ++i) Sheet.Worksheet[0][i].Value = lesson.ColumnA[i];
   for (auto& column : Sheet.Worksheet)
-    for (Cell& cell : column) {
-      cell.ShowDecimals = Sheet.PrintDecimals;
-      ShowCell(cell);
-    }
+    for (Cell& cell : column) cell.ShowDecimals = Sheet.PrintDecimals;
+  if (lesson.EquationBGiven) Sheet.EquationB = lesson.EquationB;
+  if (lesson.EquationCGiven) Sheet.EquationC = lesson.EquationC;
+}
+
+void StartLesson(const LessonOptions& lesson) {
+  TakeLesson(lesson);
+  for (auto& column : Sheet.Worksheet)
+    for (Cell& cell : column) ShowCell(cell);
   SwapAttrColours();
   ShowCell(CurrentCell());
   ResetAttr();
-  if (lesson.EquationBGiven) Sheet.EquationB = lesson.EquationB;
-  if (lesson.EquationCGiven) Sheet.EquationC = lesson.EquationC;
   ShowEquation("B = ", Sheet.EquationB, EquationBRow);
   ShowEquation("C = ", Sheet.EquationC, EquationCRow);
   ShowSettingIndicators();
+}
+
+// The command line and links write decimals with the point, whatever mark
+// the equations were typed with.
+LessonOptions CurrentLesson() {
+  LessonOptions lesson{.EquationBGiven = true,
+                       .EquationB = WithDecimalPoint(Sheet.EquationB, Sheet.DecimalMark),
+                       .EquationCGiven = true,
+                       .EquationC = WithDecimalPoint(Sheet.EquationC, Sheet.DecimalMark),
+                       .ColumnA = {},
+                       .PrintDecimals = Sheet.PrintDecimals,
+                       .PauseAfterCell = Sheet.PauseAfterCell,
+                       .DelayAfterCell = Sheet.DelayAfterCell,
+                       .DelayAmount = Sheet.DelayAmount,
+                       .ComputeAgain = Sheet.ComputeAgain};
+  for (const Cell& cell : Sheet.Worksheet[0]) lesson.ColumnA.push_back(cell.Value);
+  return lesson;
 }
 
 void CursorLoop() {

@@ -36,6 +36,9 @@ struct WorksheetState {
   ShortString EquationB{};
   ShortString EquationC{};
   bool PrintDecimals = false;
+  // The run's language's mark before a number's decimals: the cells show it
+  // and typed equations read it besides the point.
+  char DecimalMark = '.';
   bool DelayAfterCell = false;
   std::int16_t DelayAmount = 1000;  // milliseconds, 0..9999
   bool PauseAfterCell = false;
@@ -84,6 +87,8 @@ void InitWorksheet();
 
 void InitCell(std::int16_t screenRow, std::int16_t screenColumn, Cell& cell);
 void ClearCell(Cell& cell);
+// The six characters a cell shows for its value.
+ShortString CellShown(const Cell& cell);
 void ShowCell(Cell& cell);
 void ClearColumn(int column);
 void SwapAttrColours();
@@ -91,9 +96,16 @@ void ShowLockIndicators();
 void ShowSettingIndicators();
 // "B = " or "C = " and the equation on its row.
 void ShowEquation(const ShortString& label, const ShortString& equation, int row);
+// Every cell's and equation's start value, nothing drawn.
+void InitCells();
 void DrawWorksheet();
-// Puts the lesson the command line prepared over the start screen.
+// The lesson the command line prepared, into the worksheet without drawing;
+// StartLesson puts it over the start screen too.
+void TakeLesson(const LessonOptions& lesson);
 void StartLesson(const LessonOptions& lesson);
+// The worksheet as it stands as a lesson: every value of column A, both
+// equations and the settings.
+LessonOptions CurrentLesson();
 [[noreturn]] void CursorLoop();
 
 // The whole numbers a paste holds, one for each of its lines or of its items

@@ -37,12 +37,13 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// The printf directives of a text, in order ("%s", "%d" ...); "%%" is none.
+// The printf directives of a text, in order ("%s", "%d" ...); "%%" is none,
+// and neither is a "%" before a digit or a blank, as a link's "%2A" is text.
 std::string Directives(std::string_view text) {
   std::string directives;
   for (std::size_t at = text.find('%'); at != std::string_view::npos && at + 1 < text.size();
        at = text.find('%', at + 2))
-    if (text[at + 1] != '%') directives.append(text.substr(at, 2));
+    if (std::isalpha(static_cast<unsigned char>(text[at + 1]))) directives.append(text.substr(at, 2));
   return directives;
 }
 
@@ -203,9 +204,9 @@ TEST(Catalogues, TheAgreementChecksFindEachFault) {
   };
   std::string withoutAKey = PageTexts;
   const std::size_t table = withoutAKey.find("\n  de: {");
-  const std::size_t again = withoutAKey.find("\n    again:", table);
-  ASSERT_NE(again, std::string::npos);
-  withoutAKey.erase(again, withoutAKey.find('\n', again + 1) - again);
+  const std::size_t turn = withoutAKey.find("\n    turn:", table);
+  ASSERT_NE(turn, std::string::npos);
+  withoutAKey.erase(turn, withoutAKey.find('\n', turn + 1) - turn);
 
   const struct {
     std::string_view code, english, translation;
@@ -223,7 +224,7 @@ TEST(Catalogues, TheAgreementChecksFindEachFault) {
         "the manual page's letters of de are not"}},
       {"de", "Compute", "&Ausrechnen", PageTexts,
        {"the README's row of de is not", "the manual page's letters of de are not"}},
-      {"de", "Compute", "&Rechnen", withoutAKey, {"web/texts.js's table of de has no again"}},
+      {"de", "Compute", "&Rechnen", withoutAKey, {"web/texts.js's table of de has no turn"}},
       {"xx", "Compute", "&Rechnen", PageTexts,
        {"web/texts.js has no table of xx", "the README's table of letters has no row of xx",
         "the manual page names no letters of xx"}},

@@ -116,6 +116,31 @@ const std::vector<std::string_view> Unplaced = {
     "is not one of %s",
     "tumblix: standard input and output must be a terminal\n",
     "tumblix: cannot set up the terminal: %s\n",
+    "at the end, print the lesson's command line and link",
+    "print the answer sheet (WHAT=practice: a blank one)",
+    "cannot be read from %s on",
+    "is not practice",
+    "Tumblix: answer sheet",
+    "Tumblix: practice sheet",
+    "tumblix: Compute stops at cell %s: %s",
+    "Division by zero.",
+    "A number grew too large to compute.",
+    "A power of a number of 0 or less cannot be computed.",
+    "An equation holds numbers (2.5 with a point), the letters A and B, + - * / ^, parentheses and blanks.",
+    "column-a takes one to six whole numbers of 1 to 9 digits, separated by commas, such as column-a=2,5,-3.",
+    "delay takes the milliseconds to wait after each cell, from 0 to 9999, such as delay=1500.",
+    "language takes one of %s.",
+    "%s has %s, which is no escape",
+    "In a link, % and two hexadecimal digits stand for one character: %2A for *, %26 for &, %25 for % itself.",
+    "%s has a value, but %s takes none",
+    "Write %s alone, without = and a value.",
+    "%s has no value",
+    "%s is there a second time",
+    "Each part can be there only once.",
+    "in %s, %s %s",
+    "%s is not a part a lesson can have",
+    "A lesson link can have: %s.",
+    "This lesson link cannot be opened: %s.",
 };
 
 // The screen's characters of a translation; a fault where it has one the screen lacks.
@@ -176,8 +201,11 @@ std::vector<std::string> FitFaults(const Catalogue& catalogue) {
   std::set<std::string_view> known(Unplaced.begin(), Unplaced.end());
   auto translation = [&](std::string_view english) {
     known.insert(english);
+    // Looked up, not told by the text: a translation may read as its English does.
+    if (std::none_of(catalogue.Entries.begin(), catalogue.Entries.end(),
+                     [&](const CatalogueEntry& entry) { return entry.English == english; }))
+      faults.push_back(Quoted(english) + " is not translated");
     std::string_view text = Translated(&catalogue, english);
-    if (text.data() == english.data()) faults.push_back(Quoted(english) + " is not translated");
     return text;
   };
   // A text as the screen holds it, and as it is spelled for a terminal without UTF-8.
@@ -206,6 +234,9 @@ std::vector<std::string> FitFaults(const Catalogue& catalogue) {
               "delay's prompt and field", faults);
   char yes = MarkedLetter(shown("&Yes"), faults);
   if (yes == 'N') faults.push_back("the yes letter is N, the no letter");
+  // Equations read a comma or a point before the decimals, nothing else.
+  if (std::string mark = shown("."); mark != "." && mark != ",")
+    faults.push_back("the decimal mark " + Quoted(mark) + " is neither . nor ,");
   for (std::string_view english : Unplaced) shown(english);
   shown(UsageHead);
   shown(UsageTail);
@@ -255,6 +286,7 @@ TEST(Catalogues, TheFitCheckFindsEachFault) {
   replace("Clear B", "Spalte &A leeren");                        // Clear A's letter
   replace("Stop Tumblix", "Tumblix stoppen");                    // no letter marked
   replace("&Yes", "&Nun");
+  replace(".", "\xC2\xB7");  // a middle dot
   const std::string longInvalid(60, 'x');
   const std::string longN(40, 'n');
   replace("Clear A", "Spalte &A ñ");  // fits, but not with ñ spelled as 40 n
@@ -274,6 +306,7 @@ TEST(Catalogues, TheFitCheckFindsEachFault) {
       "'\xC3\xB6=' of the letters without UTF-8 is no letter=spelling",
       "'\xE2\x80\x9E=\"' of the letters without UTF-8 is no letter=spelling",
       "'a=b' of the letters without UTF-8 is no letter=spelling",
+      "the decimal mark '\xFA' is neither . nor ,",
   };
   for (const std::string& fault : expected) {
     bool found = false;

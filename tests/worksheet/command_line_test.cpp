@@ -67,6 +67,18 @@ TEST(CommandLine, RefusedCommandLines) {
                                   "ASCII"},
       {{lateControl}, "option --equation-c: '" + std::string(40, '1') + "'... holds a character that is not "
                       "printable ASCII"},
+      // An equation Compute would not read to its end: the reading stops at
+      // the character named, or at a parenthesis without its pair.
+      {{"--equation-b=A*2x"}, "option --equation-b: 'A*2x' cannot be read from 'x' on"},
+      {{"--equation-b", "A#2"}, "option --equation-b: 'A#2' cannot be read from '#2' on"},
+      {{"--equation-c=A*2,5"}, "option --equation-c: 'A*2,5' cannot be read from ',5' on"},
+      {{"--equation-c=  a b "}, "option --equation-c: '  a b ' cannot be read from 'b' on"},
+      {{"--equation-b=(a+1"}, "option --equation-b: '(a+1' cannot be read from '(a+1' on"},
+      {{"--equation-b=a+1)*2"}, "option --equation-b: 'a+1)*2' cannot be read from ')*2' on"},
+      {{"--equation-b=+.5"}, "option --equation-b: '+.5' cannot be read from '.5' on"},
+      {{"--equation-b=4/.5"}, "option --equation-b: '4/.5' cannot be read from '.5' on"},
+      {{"--equation-b=A*A(B)"}, "option --equation-b: 'A*A(B)' cannot be read from '(B)' on"},
+      {{"--equation-b=C"}, "option --equation-b: 'C' cannot be read from 'C' on"},
       // The first fault is the one reported.
       {{"--pause", "stray", "--nope"}, "unexpected argument 'stray'"},
   };
@@ -110,7 +122,7 @@ TEST(CommandLine, HelpHasOneLineForEachOptionWithinTheScreen) {
   std::string text = UsageText();
   for (std::string_view option : {"--help", "--version", "--equation-b=TEXT", "--equation-c=TEXT",
                                   "--column-a=LIST", "--decimals", "--pause", "--delay=MS", "--again",
-                                  "--mouse"})
+                                  "--mouse", "--language=CODE", "--show-lesson", "--print[=WHAT]"})
     EXPECT_NE(text.find(std::string(" ").append(option).append(" ")), std::string::npos) << option;
   std::size_t start = 0;
   for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
@@ -162,12 +174,12 @@ TEST(CommandLine, ValuesAsTaken) {
   EXPECT_TRUE(lesson.PauseAfterCell);
   EXPECT_TRUE(lesson.ComputeAgain);
 
-  // A value that looks like an option is still the value.
+  // A value that looks like an option is still the value: the equation
+  // "--pause", which cannot be read.
   std::vector<std::string_view> dashed = {"--column-a", "-5", "--equation-b", "--pause"};
   CommandLine taken = ReadCommandLine(dashed);
-  ASSERT_EQ(taken.Action, CommandAction::Run) << taken.Error;
   EXPECT_EQ(taken.Lesson.ColumnA, std::vector<Number>{-5});
-  EXPECT_EQ(taken.Lesson.EquationB.Str(), "--PAUSE");
+  EXPECT_EQ(taken.Error, "tumblix: option --equation-b: '--pause' cannot be read from 'pause' on (see tumblix --help)");
   EXPECT_FALSE(taken.Lesson.PauseAfterCell);
 
   CommandLine none = ReadCommandLine({});
@@ -177,13 +189,27 @@ TEST(CommandLine, ValuesAsTaken) {
   EXPECT_TRUE(none.Lesson.ColumnA.empty());
 }
 
+// Every equation Compute reads to its end is taken as it is written, the
+// odd ones too: a missing operand counts as 0, blanks are skipped, 2A is 2*A.
+TEST(CommandLine, ReadableEquationsAreTaken) {
+  for (std::string_view equation : {"4+A", "3*(B+2)+A", "A/8 - 2A", "2A", "A2", ".5", "a+", "2 3", "1.5E2",
+                                    "-2^2", "3*-2", "2^3^2", "7*(A+6)", "b*b", "A/0", "+5", "1E", "(A)*(B)",
+                                    "((A+1)*2)", "2.A", "--A", "  "}) {
+    SCOPED_TRACE(equation);
+    std::string arg = "--equation-b=" + std::string(equation);
+    std::vector<std::string_view> args = {arg};
+    CommandLine line = ReadCommandLine(args);
+    EXPECT_EQ(line.Action, CommandAction::Run) << line.Error;
+  }
+}
+
 // The equation field holds 79 characters: a longer equation keeps its first
 // 79 once its blanks are trimmed, and loses the blanks that end them.
 TEST(CommandLine, LongEquationIsCutAsTheFieldCutsIt) {
   const struct {
     std::string value, taken;
   } cases[] = {
-      {std::string(79, 'a'), std::string(79, 'A')},
+      {"a" + std::string(78, '1'), "A" + std::string(78, '1')},
       {"   " + std::string(80, '7') + "  ", std::string(79, '7')},
       {std::string(78, '1') + " +2", std::string(78, '1')},
   };
