@@ -608,8 +608,9 @@ $' --language=en\r\nequation-b=A*A&equation-c=A-1&column-a=7,2,3,1,1,1&decimals&
       done
       side='|'
     fi
+    bar=${side/║/│}
     tm send-keys -t e2e 5 Down 7 Enter
-    wait_for_row 8 "      2   ${side/║/│}       7 ${side/║/│}       1 ${side/║/│}       1 ${side/║/│}"
+    wait_for_row 8 "      2   $bar       7 $bar       1 $bar       1 $bar"
     tm send-keys -t e2e /
     wait_for_row 1 "$help"
     if [ "$case_name" = lesson_de_ascii ]; then
@@ -620,9 +621,10 @@ $' --language=en\r\nequation-b=A*A&equation-c=A-1&column-a=7,2,3,1,1,1&decimals&
     fi
     tm send-keys -t e2e "${letters[1]}"
     wait_for_row 25 "$prompt B ="
-    tm send-keys -t e2e -l 'a*2'
+    # Typed with the decimal comma the language's children write.
+    tm send-keys -t e2e -l 'a*2,5'
     tm send-keys -t e2e Enter
-    wait_for_row 23 "B = A*2"
+    wait_for_row 23 "B = A*2,5"
     tm send-keys -t e2e / "${letters[2]}"
     wait_for_row 25 "$prompt C ="
     tm send-keys -t e2e -l 'a+b'
@@ -637,6 +639,9 @@ $' --language=en\r\nequation-b=A*A&equation-c=A-1&column-a=7,2,3,1,1,1&decimals&
     tm send-keys -t e2e "${letters[6]}"
     wait_for "$status"
     wait_for "$decimals_on"
+    # The highlighted cell is drawn anew with the setting, in the comma.
+    a2_shows() { [[ "$(row 8)" == "      2   $bar      7, $bar"* ]]; }
+    eventually "A2 does not show 7," a2_shows
     tm send-keys -t e2e / "${letters[3]}" "${letters[7]}"
     wait_for_row 25 "$delay_question"
     tm send-keys -t e2e "${letters[5]}"
