@@ -14,6 +14,7 @@ struct Reader {
   const ShortString& Text;
   int Position = 0;  // 1-based index of Current
   std::uint8_t Current = EndChar;
+  bool Computing = true;  // false: only read, every value 0
 };
 
 // One character on, past any blanks; past the end reads as the end.
@@ -70,7 +71,8 @@ Number Primary(Reader& r) {
 Number SignedFactor(Reader& r) {
   if (r.Current != '-') return Primary(r);
   Advance(r);
-  return NumNeg(Primary(r));
+  Number value = Primary(r);
+  return r.Computing ? NumNeg(value) : 0.0;
 }
 
 // power -> signedfactor {"^" signedfactor}, left to right
@@ -80,7 +82,7 @@ Number Power(Reader& r) {
   while (r.Current == '^') {
     Advance(r);
     Number exponent = SignedFactor(r);
-    value = NumExp(NumMul(exponent, NumLn(value)));
+    value = r.Computing ? NumExp(NumMul(exponent, NumLn(value))) : 0.0;
   }
   return value;
 }
@@ -92,7 +94,7 @@ Number Term(Reader& r) {
     std::uint8_t op = r.Current;
     Advance(r);
     Number operand = Power(r);
-    value = op == '*' ? NumMul(value, operand) : NumDiv(value, operand);
+    if (r.Computing) value = op == '*' ? NumMul(value, operand) : NumDiv(value, operand);
   }
   return value;
 }
@@ -104,20 +106,44 @@ Number Expression(Reader& r) {
     std::uint8_t op = r.Current;
     Advance(r);
     Number operand = Term(r);
-    value = op == '+' ? NumAdd(value, operand) : NumSub(value, operand);
+    if (r.Computing) value = op == '+' ? NumAdd(value, operand) : NumSub(value, operand);
   }
   return value;
 }
 
 }  // namespace
 
-void EvaluateFormula(ShortString& text, Number& value, int& errorPos) {
+namespace {
+
+// The rewrites before the reading; hands back how far they moved the text
+// (1: a "0" in front, -1: the "+" gone).
+int Rewrite(ShortString& text) {
   // '.5' reads as '0.5'; a leading "+" goes after that test, so '+.5' keeps
   // its point first and stops there.
-  if (text.First() == '.') text.Insert("0", 1);
-  if (text.First() == '+') text.Delete(1, 1);
+  if (text.First() == '.') {
+    text.Insert("0", 1);
+    return 1;
+  }
+  if (text.First() != '+') return 0;
+  text.Delete(1, 1);
+  return -1;
+}
+
+}  // namespace
+
+void EvaluateFormula(ShortString& text, Number& value, int& errorPos) {
+  Rewrite(text);
   Reader r{text};
   Advance(r);
   value = Expression(r);
   errorPos = r.Current == EndChar ? 0 : r.Position;
+}
+
+int ReadingStopsAt(const ShortString& text) {
+  ShortString copy = text;
+  int moved = Rewrite(copy);
+  Reader r{copy, 0, EndChar, false};
+  Advance(r);
+  Expression(r);
+  return r.Current == EndChar ? 0 : r.Position - moved;
 }

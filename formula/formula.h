@@ -9,3 +9,8 @@
 // "." and "+" rewrites are made in text itself, so callers pass a scratch
 // copy. Arithmetic faults end the program through RunError.
 void EvaluateFormula(ShortString& text, Number& value, int& errorPos);
+
+// Where EvaluateFormula would stop reading text: 0 at its end, else the
+// 1-based position in text as given (before the rewrites). Nothing is
+// computed, so no arithmetic fault cuts the reading short.
+int ReadingStopsAt(const ShortString& text);

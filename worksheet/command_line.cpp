@@ -5,13 +5,23 @@
 #include <cstdio>
 
 #include "textfmt/textfmt.h"
+#include "worksheet/compute.h"
 #include "worksheet/worksheet.h"
 
 namespace {
 
+// What is wrong with an option's value, English, %s for Detail; empty when
+// the value is taken.
+struct ValueFault {
+  ValueFault() = default;
+  ValueFault(std::string_view wrong, std::string detail = {}) : Wrong(wrong), Detail(std::move(detail)) {}
+  std::string_view Wrong;
+  std::string Detail;
+};
+
 // Takes an option's value (empty for an option without one) into the command
 // line; hands back what is wrong with the value, or nothing when it is taken.
-using TakeValue = std::string_view (*)(std::string_view value, CommandLine& line);
+using TakeValue = ValueFault (*)(std::string_view value, CommandLine& line);
 
 struct OptionRow {
   std::string_view Name;       // after "--"
@@ -19,6 +29,8 @@ struct OptionRow {
   std::string_view ValueName;  // empty: the option takes no value
   std::string_view Help;
   TakeValue Take;
+  bool Linked = true;  // a link can name it too
+  bool ValueOptional = false;  // a value only after "=": --print, --print=practice
 };
 
 constexpr std::size_t ColumnACells = 6;
@@ -26,23 +38,28 @@ constexpr std::size_t MaxCellDigits = 9;
 
 // An equation as the equation field would take it when typed: trimmed, upper
 // case, and what goes past the field's width dropped, as the field drops it.
-// Bytes the keyboard would not type as text are refused rather than guessed at.
-std::string_view TakeEquation(std::string_view value, bool& given, ShortString& equation) {
+// Bytes the keyboard would not type as text are refused rather than guessed
+// at, and so is an equation that Compute could not read to its end, as it
+// would compute something else than what was written.
+ValueFault TakeEquation(std::string_view value, bool& given, ShortString& equation) {
   if (std::any_of(value.begin(), value.end(), [](char c) { return c < ' ' || c > '~'; }))
-    return "holds a character that is not printable ASCII";
-  value.remove_prefix(std::min(value.find_first_not_of(' '), value.size()));
-  value = value.substr(0, EquationWidth);
-  value = value.substr(0, value.find_last_not_of(' ') + 1);
+    return {"holds a character that is not printable ASCII"};
+  std::size_t blanks = std::min(value.find_first_not_of(' '), value.size());
+  std::string_view kept = value.substr(blanks, EquationWidth);
+  kept = kept.substr(0, kept.find_last_not_of(' ') + 1);
+  ShortString taken = ToUpper(ShortString(kept));
+  if (std::size_t at = UnreadableAt(taken))
+    return {"cannot be read from %s on", Quoted(value.substr(blanks + at - 1, kept.size() - at + 1))};
   given = true;
-  equation = ToUpper(ShortString(value));
+  equation = taken;
   return {};
 }
 
-std::string_view TakeEquationB(std::string_view value, CommandLine& line) {
+ValueFault TakeEquationB(std::string_view value, CommandLine& line) {
   return TakeEquation(value, line.Lesson.EquationBGiven, line.Lesson.EquationB);
 }
 
-std::string_view TakeEquationC(std::string_view value, CommandLine& line) {
+ValueFault TakeEquationC(std::string_view value, CommandLine& line) {
   return TakeEquation(value, line.Lesson.EquationCGiven, line.Lesson.EquationC);
 }
 
@@ -60,14 +77,14 @@ bool ReadWhole(std::string_view text, bool minusAllowed, std::size_t maxDigits, 
   return true;
 }
 
-std::string_view TakeColumnA(std::string_view value, CommandLine& line) {
+ValueFault TakeColumnA(std::string_view value, CommandLine& line) {
   constexpr std::string_view wrong = "is not one to six whole numbers of 1 to 9 digits, separated by commas";
   std::vector<Number> cells;
   for (std::size_t start = 0;;) {
     std::size_t comma = std::min(value.find(',', start), value.size());
     long cell = 0;
     if (cells.size() == ColumnACells || !ReadWhole(value.substr(start, comma - start), true, MaxCellDigits, cell))
-      return wrong;
+      return {wrong};
     cells.push_back(static_cast<Number>(cell));
     if (comma == value.size()) break;
     start = comma + 1;
@@ -76,49 +93,66 @@ std::string_view TakeColumnA(std::string_view value, CommandLine& line) {
   return {};
 }
 
-std::string_view TakeDelay(std::string_view value, CommandLine& line) {
+ValueFault TakeDelay(std::string_view value, CommandLine& line) {
   long amount = 0;
   // Leading zeros are allowed, so the digit count alone cannot bound it.
   std::size_t zeros = std::min(value.find_first_not_of('0'), value.size() - 1);
-  if (!ReadWhole(value.substr(zeros), false, 4, amount)) return "is not a whole number from 0 to 9999";
+  if (!ReadWhole(value.substr(zeros), false, 4, amount)) return {"is not a whole number from 0 to 9999"};
   line.Lesson.DelayAfterCell = true;
   line.Lesson.DelayAmount = static_cast<std::int16_t>(amount);
   return {};
 }
 
-std::string_view TakeHelp(std::string_view, CommandLine& line) {
-  if (line.Action == CommandAction::Run) line.Action = CommandAction::Help;
+ValueFault TakeHelp(std::string_view, CommandLine& line) {
+  if (line.Action == CommandAction::Run || line.Action == CommandAction::Print) line.Action = CommandAction::Help;
   return {};
 }
 
-std::string_view TakeVersion(std::string_view, CommandLine& line) {
-  if (line.Action == CommandAction::Run) line.Action = CommandAction::Version;
+ValueFault TakeVersion(std::string_view, CommandLine& line) {
+  if (line.Action == CommandAction::Run || line.Action == CommandAction::Print) line.Action = CommandAction::Version;
   return {};
 }
 
-std::string_view TakeDecimals(std::string_view, CommandLine& line) {
+ValueFault TakeDecimals(std::string_view, CommandLine& line) {
   line.Lesson.PrintDecimals = true;
   return {};
 }
 
-std::string_view TakePause(std::string_view, CommandLine& line) {
+ValueFault TakePause(std::string_view, CommandLine& line) {
   line.Lesson.PauseAfterCell = true;
   return {};
 }
 
-std::string_view TakeAgain(std::string_view, CommandLine& line) {
+ValueFault TakeAgain(std::string_view, CommandLine& line) {
   line.Lesson.ComputeAgain = true;
   return {};
 }
 
-std::string_view TakeMouse(std::string_view, CommandLine& line) {
+ValueFault TakeMouse(std::string_view, CommandLine& line) {
   line.Mouse = true;
   return {};
 }
 
-std::string_view TakeLanguage(std::string_view value, CommandLine& line) {
-  if (!IsLanguage(value)) return "is not one of %s";
-  line.Language = FindCatalogue(value) != nullptr ? FindCatalogue(value)->Code : EnglishCode;
+// The code in any case: DE is de.
+ValueFault TakeLanguage(std::string_view value, CommandLine& line) {
+  std::string code(value);
+  for (char& c : code)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (!IsLanguage(code)) return {"is not one of %s", LanguageList()};
+  line.Language = FindCatalogue(code) != nullptr ? FindCatalogue(code)->Code : EnglishCode;
+  line.LanguageGiven = true;
+  return {};
+}
+
+ValueFault TakeShowLesson(std::string_view, CommandLine& line) {
+  line.ShowLesson = true;
+  return {};
+}
+
+ValueFault TakePrint(std::string_view value, CommandLine& line) {
+  if (value != "" && value != "practice") return {"is not practice"};
+  if (line.Action == CommandAction::Run) line.Action = CommandAction::Print;
+  line.Sheet = value.empty() ? SheetKind::Answers : SheetKind::Practice;
   return {};
 }
 
@@ -134,11 +168,21 @@ constexpr OptionRow Options[] = {
     {"again", 0, "", "go on with the worksheet after Compute and its faults", TakeAgain},
     {"mouse", 0, "", "take mouse clicks too; Shift+drag still selects text", TakeMouse},
     {"language", 0, "CODE", "speak the language CODE: %s", TakeLanguage},
+    {"show-lesson", 0, "", "at the end, print the lesson's command line and link", TakeShowLesson, false},
+    {"print", 0, "WHAT", "print the answer sheet (WHAT=practice: a blank one)", TakePrint, false, true},
 };
 
-const OptionRow* FindLong(std::string_view name) {
+bool SameName(std::string_view a, std::string_view b, bool anyCase) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && !(anyCase && UpCase(static_cast<std::uint8_t>(a[i])) == UpCase(static_cast<std::uint8_t>(b[i]))))
+      return false;
+  return true;
+}
+
+const OptionRow* FindLong(std::string_view name, bool link) {
   for (const OptionRow& row : Options)
-    if (row.Name == name) return &row;
+    if ((row.Linked || !link) && SameName(row.Name, name, link)) return &row;
   return nullptr;
 }
 
@@ -148,8 +192,31 @@ const OptionRow* FindShort(char name) {
   return nullptr;
 }
 
-// The text quoted in an error line; a byte that would reach the terminal as
-// a control is shown as \xNN instead.
+// The refusal's line in the run's language.
+std::string CommandLineError(const Refusal& refused, const Catalogue* catalogue) {
+  std::string name = "--" + std::string(refused.Option);
+  std::string what;
+  auto said = [&](std::string_view english, std::initializer_list<std::string_view> values) {
+    what = FillIn(Translated(catalogue, english), values);
+  };
+  switch (refused.What) {
+    case Fault::Unexpected: said("unexpected argument %s", {Quoted(refused.Given)}); break;
+    case Fault::Unknown: said("unknown option %s", {Quoted(refused.Given)}); break;
+    case Fault::TakesNoValue: said("option %s takes no value", {name}); break;
+    case Fault::NeedsValue: said("option %s needs a value", {name}); break;
+    case Fault::GivenTwice: said("option %s is given twice", {name}); break;
+    case Fault::BadValue:
+    case Fault::BadEscape:  // not on a command line
+    case Fault::None:
+      said("option %s: %s %s", {name, Quoted(refused.Value),
+                                FillIn(Translated(catalogue, refused.Wrong), {refused.Detail})});
+      break;
+  }
+  return FillIn(Translated(catalogue, "tumblix: %s (see tumblix --help)"), {what});
+}
+
+}  // namespace
+
 std::string Quoted(std::string_view text) {
   std::string quoted = "'";
   for (char c : text) {
@@ -164,97 +231,105 @@ std::string Quoted(std::string_view text) {
   return quoted + "'";
 }
 
-}  // namespace
+std::string LinkNames() {
+  std::string names;
+  for (const OptionRow& row : Options)
+    if (row.Linked) names.append(names.empty() ? "" : ", ").append(row.Name);
+  return names;
+}
 
-CommandLine ReadCommandLine(std::span<const std::string_view> args, std::string_view environmentLanguage) {
+CommandLine ReadOptions(std::span<const NamedOption> options, bool link, std::string_view environmentLanguage) {
   CommandLine line;
   line.Language = environmentLanguage;
-  // The first thing wrong, as English text with %s for its values, and what
-  // is wrong with an option's value: it is said in the language the whole
-  // line names. --help and --version go before it.
-  std::string_view error;
-  std::vector<std::string> values;
-  std::string_view valueFault;
-  auto refuse = [&](std::string_view what, std::initializer_list<std::string> with, std::string_view fault = {}) {
-    if (!error.empty()) return;
-    error = what;
-    values.assign(with);
-    valueFault = fault;
+  // The first thing wrong is kept; --help and --version go before it.
+  auto refuse = [&](Fault what, const NamedOption& option, std::string_view name = {}, ValueFault fault = {}) {
+    if (line.Refused.What == Fault::None)
+      line.Refused = Refusal{what, option.Given, name, option.Value, fault.Wrong, fault.Detail};
   };
   std::array<bool, std::size(Options)> given{};
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      refuse("unexpected argument %s", {Quoted(arg)});
+  for (const NamedOption& option : options) {
+    if (option.Before != Fault::None) {
+      refuse(option.Before, option);
       continue;
     }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    const OptionRow* row = nullptr;
-    std::string_view value;
-    bool hasValue = false;
-    if (arg[1] == '-') {
-      std::string_view name = arg.substr(2);
-      std::size_t equals = name.find('=');
-      if (equals != std::string_view::npos) {
-        value = name.substr(equals + 1);
-        name = name.substr(0, equals);
-        hasValue = true;
-      }
-      row = FindLong(name);
-    } else if (arg.size() == 2) {
-      row = FindShort(arg[1]);
-    }
+    const OptionRow* row = FindLong(option.Name, link);
     if (row == nullptr) {
-      refuse("unknown option %s", {Quoted(arg)});
+      refuse(Fault::Unknown, option);
       continue;
     }
-    std::string name = "--" + std::string(row->Name);
-    if (row->ValueName.empty()) {
-      if (hasValue) {
-        refuse("option %s takes no value", {name});
-        continue;
-      }
-    } else if (!hasValue) {
-      if (i + 1 == args.size()) {
-        refuse("option %s needs a value", {name});
-        continue;
-      }
-      value = args[++i];
+    if (row->ValueName.empty() && option.HasValue) {
+      refuse(Fault::TakesNoValue, option, row->Name);
+      continue;
+    }
+    if (!row->ValueName.empty() && !option.HasValue && !row->ValueOptional) {
+      refuse(Fault::NeedsValue, option, row->Name);
+      continue;
     }
     std::size_t index = static_cast<std::size_t>(row - Options);
     if (given[index]) {
-      refuse("option %s is given twice", {name});
+      refuse(Fault::GivenTwice, option, row->Name);
       continue;
     }
     given[index] = true;
-    if (!row->ValueName.empty() && value.empty()) {
-      refuse("option %s needs a value", {name});
+    if (!row->ValueName.empty() && option.HasValue && option.Value.empty()) {
+      refuse(Fault::NeedsValue, option, row->Name);
       continue;
     }
-    if (std::string_view wrong = row->Take(value, line); !wrong.empty())
-      refuse("option %s: %s %s", {name, Quoted(value)}, wrong);
+    if (ValueFault fault = row->Take(option.Value, line); !fault.Wrong.empty())
+      refuse(Fault::BadValue, option, row->Name, fault);
   }
-  if (line.Action == CommandAction::Run && !error.empty()) {
+  if ((line.Action == CommandAction::Run || line.Action == CommandAction::Print) &&
+      line.Refused.What != Fault::None)
     line.Action = CommandAction::Refuse;
-    const Catalogue* catalogue = FindCatalogue(line.Language);
-    if (!valueFault.empty()) values.push_back(FillIn(Translated(catalogue, valueFault), {LanguageList()}));
-    std::vector<std::string_view> filled(values.begin(), values.end());
-    std::string what = FillIn(Translated(catalogue, error), filled);
-    line.Error = FillIn(Translated(catalogue, "tumblix: %s (see tumblix --help)"), {what});
-  }
   return line;
 }
 
+CommandLine ReadCommandLine(std::span<const std::string_view> args, std::string_view environmentLanguage) {
+  std::vector<NamedOption> options;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    NamedOption& option = options.emplace_back();
+    option.Given = arg;
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      option.Before = Fault::Unexpected;
+      continue;
+    }
+    if (arg == "--") {
+      options.pop_back();
+      optionsEnded = true;
+      continue;
+    }
+    if (arg[1] == '-') {
+      std::string_view name = arg.substr(2);
+      std::size_t equals = name.find('=');
+      option.HasValue = equals != std::string_view::npos;
+      if (option.HasValue) option.Value = name.substr(equals + 1);
+      option.Name = name.substr(0, equals);
+    } else if (const OptionRow* row = arg.size() == 2 ? FindShort(arg[1]) : nullptr) {
+      option.Name = row->Name;
+    } else {
+      option.Before = Fault::Unknown;
+      continue;
+    }
+    // --name value: the next argument is the value, whatever it looks like.
+    const OptionRow* row = FindLong(option.Name, false);
+    if (row != nullptr && !row->ValueName.empty() && !row->ValueOptional && !option.HasValue && i + 1 < args.size()) {
+      option.HasValue = true;
+      option.Value = args[++i];
+    }
+  }
+  CommandLine line = ReadOptions(options, false, environmentLanguage);
+  if (line.Action == CommandAction::Refuse) line.Error = CommandLineError(line.Refused, FindCatalogue(line.Language));
+  return line;
+}
 std::string UsageText() {
   std::string text(Translated(UsageHead));
   for (const OptionRow& row : Options) {
     std::string names = row.Short != 0 ? std::string{'-', row.Short, ',', ' '} : std::string(4, ' ');
     names.append("--").append(row.Name);
-    if (!row.ValueName.empty()) names.append("=").append(row.ValueName);
+    if (!row.ValueName.empty())
+      names.append(row.ValueOptional ? "[=" : "=").append(row.ValueName).append(row.ValueOptional ? "]" : "");
     names.resize(std::max<std::size_t>(names.size() + 2, 23), ' ');
     text.append("  ").append(names).append(FillIn(Translated(row.Help), {LanguageList()})).append("\n");
   }

@@ -28,13 +28,31 @@ struct LessonOptions {
   bool ComputeAgain = false;
 };
 
-enum class CommandAction { Run, Help, Version, Refuse };
+enum class CommandAction { Run, Help, Version, Print, Refuse };
+
+// What --print writes: the sheet with its answers, or with empty boxes for B and C.
+enum class SheetKind { Answers, Practice };
+
+// The first thing wrong with a command line or a link.
+enum class Fault { None, Unexpected, Unknown, TakesNoValue, NeedsValue, GivenTwice, BadValue, BadEscape };
+struct Refusal {
+  Fault What = Fault::None;
+  std::string Given;        // the argument, or the link's part, as it was given
+  std::string_view Option;  // the option's name, without dashes
+  std::string Value;        // BadValue: the value as given; BadEscape: the escape
+  std::string_view Wrong;   // BadValue: what is wrong with it, English, %s for Detail
+  std::string Detail;
+};
 
 struct CommandLine {
   CommandAction Action = CommandAction::Run;
   LessonOptions Lesson;
   bool Mouse = false;  // the terminal reports clicks
+  bool ShowLesson = false;
+  SheetKind Sheet = SheetKind::Answers;  // for Print
   std::string_view Language = EnglishCode;  // the run's: --language's, else the environment's
+  bool LanguageGiven = false;
+  Refusal Refused;    // for Refuse
   std::string Error;  // for Refuse: the line for standard error, in Language, without its newline
 };
 
@@ -43,6 +61,27 @@ struct CommandLine {
 CommandLine ReadCommandLine(std::span<const std::string_view> args,
                             std::string_view environmentLanguage = EnglishCode);
 
+// One option as a command line or a link names it: its name without dashes,
+// and its value if it has one. Fault is set where it is wrong before it is
+// looked up (an argument that is no option, a broken escape).
+struct NamedOption {
+  std::string Given;
+  std::string Name;
+  bool HasValue = false;
+  std::string Value;
+  Fault Before = Fault::None;
+};
+
+// The options of the one table, read in order; a link's names are matched in
+// any case, and only the options a lesson has. Error is left to the caller.
+CommandLine ReadOptions(std::span<const NamedOption> options, bool link, std::string_view environmentLanguage);
+
+// The option names a link can have, in the table's order: "help, version, ...".
+std::string LinkNames();
+
+// text as a refusal quotes it: in single quotes, a byte that would reach the
+// terminal as a control shown as \xNN.
+std::string Quoted(std::string_view text);
 // What --help prints, in the run's language: its head, one line for every
 // option, its tail.
 inline constexpr std::string_view UsageHead =

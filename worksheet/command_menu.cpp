@@ -71,11 +71,11 @@ constexpr char ClosingText[] = "Demo version of TUMBLIX stops. To rerun, type tu
   ClearScreen();
   WriteChars(ScreenText(ProductBanner), QuestionRow - 1, 1);
   bool escaped = false;
-  Sheet.EquationC.Clear();
+  // An empty field of its own, so the lesson keeps its equation C to the end.
+  ShortString typed;
   // The line only waits for Enter or Esc: a click there moves nothing.
   ScopedValue clicks(Editor.EditTakesClicks, false);
-  EditLine(ScreenText(ClosingText), QuestionRow, 1, 79,
-           NormalAttr, NormalAttr, NormalAttr, escaped, Sheet.EquationC);
+  EditLine(ScreenText(ClosingText), QuestionRow, 1, 79, NormalAttr, NormalAttr, NormalAttr, escaped, typed);
   ClearScreen();
   Halt(0);
 }
@@ -98,7 +98,7 @@ void WaitOnQuestionRow(std::string_view english) {
 // Compute for a run that goes on: an arithmetic fault stops the computation,
 // keeping the cells done before it, and says what went wrong.
 void ComputeAndGoOn() {
-  switch (int fault = CatchRunError(ComputeAll)) {
+  switch (int fault = CatchRunError([] { ComputeAll(); })) {
     case 0: WaitOnQuestionRow("Press any key to go on."); break;
     case 200: WaitOnQuestionRow("Division by zero. Press any key to go on."); break;
     case 205: WaitOnQuestionRow("A number grew too large to compute. Press any key to go on."); break;

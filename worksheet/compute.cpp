@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "formula/formula.h"
+#include "runtime/scoped.h"
 #include "screen/screen.h"
 #include "textfmt/textfmt.h"
 #include "worksheet/worksheet.h"
@@ -24,8 +25,7 @@ void SetValueText(Number value) {
 // would still hold another cell's result.
 void ComputeAndShow(int column, int row, const ShortString& equation) {
   Cell& cell = WorksheetCell(column, row);
-  ComputeCell(row, equation);
-  if (Sheet.Evaluated) cell.Value = Sheet.ComputeResult;
+  ComputeCellValue(column, row, equation);
   ShowCell(cell);
   if (Sheet.DelayAfterCell) DelayMs(static_cast<unsigned>(std::max<int>(Sheet.DelayAmount, 0)));
   if (Sheet.PauseAfterCell) ReadChar();
@@ -65,9 +65,38 @@ void ComputeCell(int row, const ShortString& equation) {
   Sheet.ComputeError = static_cast<std::int16_t>(errorPos);
 }
 
-void ComputeAll() {
+void ComputeCellValue(int column, int row, const ShortString& equation) {
+  ComputeCell(row, equation);
+  if (Sheet.Evaluated) WorksheetCell(column, row).Value = Sheet.ComputeResult;
+}
+
+void ComputeAll(void (*each)(int column, int row, const ShortString& equation)) {
+  if (each == nullptr) each = ComputeAndShow;
   for (int row = 1; row <= 6; ++row) {
-    if (!Sheet.EquationB.Empty()) ComputeAndShow(2, row, Sheet.EquationB);
-    if (!Sheet.EquationC.Empty()) ComputeAndShow(3, row, Sheet.EquationC);
+    if (!Sheet.EquationB.Empty()) each(2, row, Sheet.EquationB);
+    if (!Sheet.EquationC.Empty()) each(3, row, Sheet.EquationC);
   }
+}
+
+std::size_t UnreadableAt(const ShortString& equation) {
+  int opened = 0;
+  std::size_t firstOpen = 0;
+  for (std::size_t i = 1; i <= equation.Length(); ++i) {
+    if (equation.At(i) == '(' && opened++ == 0) firstOpen = i;
+    if (equation.At(i) == ')' && --opened < 0) return i;
+  }
+  if (opened > 0) return firstOpen;
+  // A letter becomes "(1)", and maybe a "*" beside it, as for a cell of 1.
+  ScopedValue value(Sheet.ValueText, ShortString("1"));
+  auto substituted = [](ShortString text) {
+    SubstituteLetter('A', text);
+    SubstituteLetter('B', text);
+    return text;
+  };
+  int stop = ReadingStopsAt(substituted(equation));
+  if (stop == 0) return 0;
+  // The equation's character whose substituted text reaches the stop.
+  std::size_t at = 1;
+  while (at < equation.Length() && substituted(equation.Copy(1, at)).Length() < static_cast<std::size_t>(stop)) ++at;
+  return at;
 }

@@ -12,4 +12,15 @@ inline constexpr char ImplicitTimesChars[] = ".0123456789";
 void CheckParens(const ShortString& text, std::int16_t& error);
 void SubstituteLetter(char letter, ShortString& equation);
 void ComputeCell(int row, const ShortString& equation);
-void ComputeAll();
+// The cell of column and row computed from equation; its value kept where the
+// equation was not evaluated.
+void ComputeCellValue(int column, int row, const ShortString& equation);
+// Every cell of B and C in the order Compute takes them: shown, with the
+// delays and pauses the settings ask for; or handed to each instead.
+void ComputeAll(void (*each)(int column, int row, const ShortString& equation) = nullptr);
+
+// Where an equation stops being readable, its letters standing for numbers
+// as Compute puts them in: 0 when it is read to its end, else the 1-based
+// position of the character the reading stops at, or of the first
+// parenthesis without its pair.
+std::size_t UnreadableAt(const ShortString& equation);

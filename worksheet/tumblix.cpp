@@ -5,6 +5,8 @@
 #include "runtime/program.h"
 #include "screen/screen.h"
 #include "worksheet/exit_hook.h"
+#include "worksheet/link.h"
+#include "worksheet/print.h"
 #include "worksheet/worksheet.h"
 
 void TumblixMain(Terminal& terminal, const LessonOptions& lesson) {
@@ -27,6 +29,7 @@ int TumblixCommand(std::span<const std::string_view> args, std::string& out, std
     case CommandAction::Help: out += UsageText(); return 0;
     case CommandAction::Version: out += "tumblix " TUMBLIX_VERSION "\n"; return 0;
     case CommandAction::Refuse: err += line.Error + '\n'; return 2;
+    case CommandAction::Print: return PrintSheet(line.Lesson, line.Sheet, out, err);
     case CommandAction::Run: break;
   }
   const std::size_t said = err.size();
@@ -35,5 +38,10 @@ int TumblixCommand(std::span<const std::string_view> args, std::string& out, std
     if (err.size() == said) err.append(Translated("tumblix: standard input and output must be a terminal\n"));
     return 1;
   }
-  return RunProgram([&] { TumblixMain(*terminal, line.Lesson); });
+  int code = RunProgram([&] { TumblixMain(*terminal, line.Lesson); });
+  if (line.ShowLesson) {
+    LessonOptions lesson = CurrentLesson();
+    out += LessonCommand(lesson, line.Language) + '\n' + LessonQuery(lesson, line.Language) + '\n';
+  }
+  return code;
 }

@@ -130,7 +130,7 @@ void ClearCell(Cell& cell) {
   cell.DisplayText.Clear();
 }
 
-void ShowCell(Cell& cell) {
+ShortString CellShown(const Cell& cell) {
   ShortString text;
   if (cell.Value > 10000) {
     text = "******";
@@ -147,6 +147,11 @@ void ShowCell(Cell& cell) {
   } else {
     text = cell.ShowDecimals ? FormatNumber("###.##", cell.Value) : ShortString("******");
   }
+  return text;
+}
+
+void ShowCell(Cell& cell) {
+  ShortString text = CellShown(cell);
   cell.DisplayText = text;
   WriteText(PadRight(text, 6), cell.ScreenRow, cell.ScreenColumn + 2, Display.CurrentAttr);
 }
@@ -196,14 +201,21 @@ void ShowEquation(const ShortString& label, const ShortString& equation, int row
   WriteChars(text, row, 1);
 }
 
+void InitCells() {
+  for (int c = 1; c <= 3; ++c)
+    for (int r = 1; r <= 6; ++r)
+      InitCell(static_cast<std::int16_t>(3 * r + 2), static_cast<std::int16_t>(10 * c + 2), WorksheetCell(c, r));
+  Sheet.EquationB = SampleEquations ? "4+A" : "";
+  Sheet.EquationC = SampleEquations ? "3*(B+2)+A" : "";
+}
+
 void DrawWorksheet() {
   CursorHidden();
+  InitCells();
   for (int c = 1; c <= 3; ++c)
     for (int r = 1; r <= 6; ++r) {
-      Cell& cell = WorksheetCell(c, r);
-      InitCell(static_cast<std::int16_t>(3 * r + 2), static_cast<std::int16_t>(10 * c + 2), cell);
       DrawBox(10 * c + 1, 3 * r + 1, 10 * c + 11, 3 * r + 3, NormalAttr, NormalAttr, "");
-      ShowCell(cell);
+      ShowCell(WorksheetCell(c, r));
     }
   WriteChars("A", 3, 16);
   WriteChars("B", 3, 26);
@@ -213,14 +225,12 @@ void DrawWorksheet() {
   Sheet.CurrentRow = 1;
   SwapAttrColours();
   ShowCell(CurrentCell());
-  Sheet.EquationB = SampleEquations ? "4+A" : "";
-  Sheet.EquationC = SampleEquations ? "3*(B+2)+A" : "";
   ShowEquation("B = ", Sheet.EquationB, EquationBRow);
   ShowEquation("C = ", Sheet.EquationC, EquationCRow);
   ResetAttr();
 }
 
-void StartLesson(const LessonOptions& lesson) {
+void TakeLesson(const LessonOptions& lesson) {
   Sheet.PrintDecimals = lesson.PrintDecimals;
   Sheet.PauseAfterCell = lesson.PauseAfterCell;
   Sheet.DelayAfterCell = lesson.DelayAfterCell;
@@ -228,18 +238,36 @@ void StartLesson(const LessonOptions& lesson) {
   Sheet.ComputeAgain = lesson.ComputeAgain;
   for (std::size_t i = 0; i < lesson.ColumnA.size(); ++i) Sheet.Worksheet[0][i].Value = lesson.ColumnA[i];
   for (auto& column : Sheet.Worksheet)
-    for (Cell& cell : column) {
-      cell.ShowDecimals = Sheet.PrintDecimals;
-      ShowCell(cell);
-    }
+    for (Cell& cell : column) cell.ShowDecimals = Sheet.PrintDecimals;
+  if (lesson.EquationBGiven) Sheet.EquationB = lesson.EquationB;
+  if (lesson.EquationCGiven) Sheet.EquationC = lesson.EquationC;
+}
+
+void StartLesson(const LessonOptions& lesson) {
+  TakeLesson(lesson);
+  for (auto& column : Sheet.Worksheet)
+    for (Cell& cell : column) ShowCell(cell);
   SwapAttrColours();
   ShowCell(CurrentCell());
   ResetAttr();
-  if (lesson.EquationBGiven) Sheet.EquationB = lesson.EquationB;
-  if (lesson.EquationCGiven) Sheet.EquationC = lesson.EquationC;
   ShowEquation("B = ", Sheet.EquationB, EquationBRow);
   ShowEquation("C = ", Sheet.EquationC, EquationCRow);
   ShowSettingIndicators();
+}
+
+LessonOptions CurrentLesson() {
+  LessonOptions lesson{.EquationBGiven = true,
+                       .EquationB = Sheet.EquationB,
+                       .EquationCGiven = true,
+                       .EquationC = Sheet.EquationC,
+                       .ColumnA = {},
+                       .PrintDecimals = Sheet.PrintDecimals,
+                       .PauseAfterCell = Sheet.PauseAfterCell,
+                       .DelayAfterCell = Sheet.DelayAfterCell,
+                       .DelayAmount = Sheet.DelayAmount,
+                       .ComputeAgain = Sheet.ComputeAgain};
+  for (const Cell& cell : Sheet.Worksheet[0]) lesson.ColumnA.push_back(cell.Value);
+  return lesson;
 }
 
 void CursorLoop() {

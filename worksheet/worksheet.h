@@ -78,6 +78,8 @@ void InitWorksheet();
 
 void InitCell(std::int16_t screenRow, std::int16_t screenColumn, Cell& cell);
 void ClearCell(Cell& cell);
+// The six characters a cell shows for its value.
+ShortString CellShown(const Cell& cell);
 void ShowCell(Cell& cell);
 void ClearColumn(int column);
 void SwapAttrColours();
@@ -85,7 +87,14 @@ void ShowLockIndicators();
 void ShowSettingIndicators();
 // "B = " or "C = " and the equation on its row.
 void ShowEquation(const ShortString& label, const ShortString& equation, int row);
+// Every cell's and equation's start value, nothing drawn.
+void InitCells();
 void DrawWorksheet();
-// Puts the lesson the command line prepared over the start screen.
+// The lesson the command line prepared, into the worksheet without drawing;
+// StartLesson puts it over the start screen too.
+void TakeLesson(const LessonOptions& lesson);
 void StartLesson(const LessonOptions& lesson);
+// The worksheet as it stands as a lesson: every value of column A, both
+// equations and the settings.
+LessonOptions CurrentLesson();
 [[noreturn]] void CursorLoop();

@@ -65,7 +65,6 @@ TEST(Language, ARefusalIsSaidInTheLanguageTheCommandLineNames) {
     std::string err;
   } cases[] = {
       {{"--language=xx"}, "en", "tumblix: option --language: 'xx' is not one of en, de, es, fr (see tumblix --help)\n"},
-      {{"--language=DE"}, "en", "tumblix: option --language: 'DE' is not one of en, de, es, fr (see tumblix --help)\n"},
       {{"--language", "de_DE"}, "en",
        "tumblix: option --language: 'de_DE' is not one of en, de, es, fr (see tumblix --help)\n"},
       {{"--language="}, "en", "tumblix: option --language needs a value (see tumblix --help)\n"},
@@ -92,6 +91,9 @@ TEST(Language, ARefusalIsSaidInTheLanguageTheCommandLineNames) {
 TEST(Language, TheCommandLineGoesBeforeTheEnvironment) {
   EXPECT_EQ(RunIn({"--help"}, "de").Out.rfind("Aufruf: tumblix", 0), 0u);
   EXPECT_EQ(RunIn({"--help", "--language=es"}, "de").Out.rfind("Uso: tumblix", 0), 0u);
+  // The code in any case.
+  EXPECT_EQ(RunIn({"--help", "--language=DE"}, "en").Out, RunIn({"--help"}, "de").Out);
+  EXPECT_EQ(RunIn({"--help", "--language=Fr"}, "en").Out, RunIn({"--help"}, "fr").Out);
   EXPECT_EQ(RunIn({"--help", "--language=en"}, "de").Out, RunIn({"--help"}, "en").Out);
   // --version says the same in every language.
   EXPECT_EQ(RunIn({"--version", "--language=fr"}, "en").Out, RunIn({"--version"}, "en").Out);

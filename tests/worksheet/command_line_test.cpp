@@ -109,7 +109,7 @@ TEST(CommandLine, HelpHasOneLineForEachOptionWithinTheScreen) {
   std::string text = UsageText();
   for (std::string_view option : {"--help", "--version", "--equation-b=TEXT", "--equation-c=TEXT",
                                   "--column-a=LIST", "--decimals", "--pause", "--delay=MS", "--again",
-                                  "--mouse"})
+                                  "--mouse", "--language=CODE", "--show-lesson", "--print[=WHAT]"})
     EXPECT_NE(text.find(std::string(" ").append(option).append(" ")), std::string::npos) << option;
   std::size_t start = 0;
   for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
@@ -161,12 +161,12 @@ TEST(CommandLine, ValuesAsTaken) {
   EXPECT_TRUE(lesson.PauseAfterCell);
   EXPECT_TRUE(lesson.ComputeAgain);
 
-  // A value that looks like an option is still the value.
+  // A value that looks like an option is still the value: the equation
+  // "--pause", which cannot be read.
   std::vector<std::string_view> dashed = {"--column-a", "-5", "--equation-b", "--pause"};
   CommandLine taken = ReadCommandLine(dashed);
-  ASSERT_EQ(taken.Action, CommandAction::Run) << taken.Error;
   EXPECT_EQ(taken.Lesson.ColumnA, std::vector<Number>{-5});
-  EXPECT_EQ(taken.Lesson.EquationB.Str(), "--PAUSE");
+  EXPECT_EQ(taken.Error, "tumblix: option --equation-b: '--pause' cannot be read from 'pause' on (see tumblix --help)");
   EXPECT_FALSE(taken.Lesson.PauseAfterCell);
 
   CommandLine none = ReadCommandLine({});
@@ -182,7 +182,7 @@ TEST(CommandLine, LongEquationIsCutAsTheFieldCutsIt) {
   const struct {
     std::string value, taken;
   } cases[] = {
-      {std::string(79, 'a'), std::string(79, 'A')},
+      {"a" + std::string(78, '1'), "A" + std::string(78, '1')},
       {"   " + std::string(80, '7') + "  ", std::string(79, '7')},
       {std::string(78, '1') + " +2", std::string(78, '1')},
   };
