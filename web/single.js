@@ -19,6 +19,8 @@ const script = (text) => {
 };
 
 let page = read('index.html');
+// Opened from disk, it has no site to install or keep offline.
+page = page.replace(/<link rel="manifest"[^>]*>\n|<script src="offline.js"><\/script>\n/g, '');
 page = page.replace(/<link rel="icon" href="([^"]+)">/g, (_, name) =>
   `<link rel="icon" href="data:image/svg+xml;base64,${fs.readFileSync(path.join(site, name)).toString('base64')}">`);
 page = page.replace(/<link rel="stylesheet" href="([^"]+)">/g, (_, name) => {
