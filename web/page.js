@@ -224,42 +224,6 @@
     }
   });
 
-  // Until the program reads the link itself: the query string as its
-  // arguments, name=value as --name=value, a name alone as --name, with only
-  // %XX decoded.
-  const encoder = new TextEncoder();
-  function decode(text) {
-    const bytes = [];
-    text.split(/(%[0-9A-Fa-f]{2})/).forEach((piece, i) => {
-      if (i % 2) bytes.push(parseInt(piece.slice(1), 16));
-      else bytes.push(...encoder.encode(piece));
-    });
-    return bytes;
-  }
-  const args = [];
-  let mouseNamed = false, languageNamed = false;
-  for (const part of page.query().split('&')) {
-    if (part === '') continue;
-    const equals = part.indexOf('=');
-    const name = decode(equals < 0 ? part : part.slice(0, equals));
-    const value = equals < 0 ? null : decode(part.slice(equals + 1));
-    const nameText = new TextDecoder().decode(Uint8Array.from(name));
-    mouseNamed = mouseNamed || nameText === 'mouse';
-    if (nameText === 'language' || nameText.startsWith('language=')) {
-      languageNamed = true;
-      const code = nameText === 'language' ? new TextDecoder().decode(Uint8Array.from(value || []))
-                                           : nameText.slice('language='.length);
-      page.language(code);
-    }
-    args.push(value === null ? [0x2d, 0x2d, ...name] : [0x2d, 0x2d, ...name, 0x3d, ...value]);
-  }
-  if (!mouseNamed) args.unshift(Array.from(encoder.encode('--mouse')));
-  if (!languageNamed) {
-    const code = Object.keys(window.tumblixTexts).find((k) => window.tumblixTexts[k] === texts);
-    args.push(Array.from(encoder.encode('--language=' + code)));
-  }
-  args.unshift(Array.from(encoder.encode('tumblix')));
-
   function run() {
     running = true;
     wrote = false;
@@ -275,20 +239,7 @@
     board.hidden = false;
     fit();
     typing.focus();
-    const pointers = args.map((arg) => {
-      const at = module._malloc(arg.length + 1);
-      module.HEAPU8.set(arg, at);
-      module.HEAPU8[at + arg.length] = 0;
-      return at;
-    });
-    const argv = module._malloc(4 * (pointers.length + 1));
-    pointers.forEach((at, i) => { module.HEAPU32[argv / 4 + i] = at; });
-    module.HEAPU32[argv / 4 + pointers.length] = 0;
-    module.ccall('main', 'number', ['number', 'number'], [pointers.length, argv], { async: true }).then((code) => {
-      pointers.forEach((at) => module._free(at));
-      module._free(argv);
-      ended(code);
-    });
+    module.ccall('main', 'number', [], [], { async: true }).then(ended);
   }
 
   // Enter starts again once every key held at the end (the one that ended
@@ -362,7 +313,17 @@
     failed(typeof WebAssembly !== 'object' ? texts.noWasm : texts.broken);
     return;
   }
-  Object.assign(program.settings, { page, onOut: (line) => out.push(line), onErr: (line) => err.push(line) });
+  // A program that fails during a run cannot run again: Start again loads
+  // the page anew.
+  const aborted = () => {
+    running = false;
+    module = null;
+    status.textContent = texts.failed;
+    again.classList.remove('off');
+    again.onclick = () => location.reload();
+  };
+  Object.assign(program.settings, { page, onOut: (line) => out.push(line), onErr: (line) => err.push(line),
+                                    onAbort: () => { if (module) aborted(); } });
   program.ready.then((instance) => {
     module = instance;
     run();

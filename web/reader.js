@@ -9,9 +9,15 @@ window.tumblixReader = function (aside) {
   const Columns = 80;
   let texts = null;
   let chars = null, attrs = null;
-  const text = (row, column, width) => {  // 1-based, trimmed
+  let covered = [];  // the menu panes' boxes, [top, left, bottom, right]
+  // The text at a place (1-based), trimmed, without what a pane covers.
+  const text = (row, column, width) => {
     let s = '';
-    for (let i = 0; i < width; ++i) s += String.fromCharCode(chars[(row - 1) * Columns + column - 1 + i]);
+    for (let c = column; c < column + width; ++c) {
+      if (!covered.some(([t, l, b, r]) => row >= t && row <= b && c >= l && c <= r)) {
+        s += String.fromCharCode(chars[(row - 1) * Columns + c - 1]);
+      }
+    }
     return s.trim();
   };
   const code = (row, column) => chars[(row - 1) * Columns + column - 1];
@@ -49,6 +55,7 @@ window.tumblixReader = function (aside) {
   // inside; the chosen entry is the one drawn unlike the others.
   function panes() {
     const found = [];
+    covered = [];
     for (let top = 1; top <= 25; ++top) {
       for (let left = 1; left <= Columns; ++left) {
         if (code(top, left) !== 0x2554) continue;
@@ -58,9 +65,12 @@ window.tumblixReader = function (aside) {
         let bottom = top + 1;
         while (bottom <= 25 && code(bottom, left) === 0x2551 && code(bottom, right) === 0x2551) ++bottom;
         if (bottom > 25 || code(bottom, left) !== 0x255A || code(bottom, right) !== 0x255D) continue;
+        covered.push([top, left, bottom, right]);
         const entries = [];
         for (let row = top + 1; row < bottom; ++row) {
-          entries.push({ name: text(row, left + 1, right - left - 1), attr: attr(row, left + 2) });
+          let name = '';
+          for (let c = left + 1; c < right; ++c) name += String.fromCharCode(code(row, c));
+          entries.push({ name: name.trim(), attr: attr(row, left + 2) });
         }
         const counts = new Map();
         entries.forEach((e) => counts.set(e.attr, (counts.get(e.attr) || 0) + 1));
@@ -89,9 +99,9 @@ window.tumblixReader = function (aside) {
     frame(newChars, newAttrs) {
       chars = newChars;
       attrs = newAttrs;
+      const panesShown = panes();
       const sheet = code(4, 11) === 0x2552;
       table.hidden = equations.hidden = indicators.hidden = !sheet;
-      const panesShown = panes();
       if (sheet) {
         [16, 26, 36].forEach((column, c) => set(letters[c], text(3, column, 1)));
         for (let r = 0; r < 6; ++r) {
@@ -116,8 +126,9 @@ window.tumblixReader = function (aside) {
           menu.setAttribute('aria-label', texts.menu);
           menu.setAttribute('aria-orientation', 'vertical');
           for (const entry of pane.entries) {
-            const item = make('div', { role: 'menuitem', textContent: entry.name }, menu);
-            if (entry === pane.chosen) item.setAttribute('aria-current', 'true');
+            // The chosen entry is the one checked, as only one can be.
+            const item = make('div', { role: 'menuitemradio', textContent: entry.name }, menu);
+            item.setAttribute('aria-checked', String(entry === pane.chosen));
           }
         }
         menus.replaceWith(fresh);

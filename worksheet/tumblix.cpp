@@ -23,7 +23,11 @@ void TumblixMain(Terminal& terminal, const LessonOptions& lesson) {
 
 int TumblixCommand(std::span<const std::string_view> args, std::string& out, std::string& err,
                    const std::function<Terminal*(bool mouse)>& openTerminal, std::string_view environmentLanguage) {
-  CommandLine line = ReadCommandLine(args, environmentLanguage);
+  return RunCommandLine(ReadCommandLine(args, environmentLanguage), out, err, openTerminal);
+}
+
+int RunCommandLine(const CommandLine& line, std::string& out, std::string& err,
+                   const std::function<Terminal*(bool mouse)>& openTerminal) {
   SetLanguage(line.Language);
   switch (line.Action) {
     case CommandAction::Help: out += UsageText(); return 0;

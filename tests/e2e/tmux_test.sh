@@ -24,6 +24,7 @@ printf 'set -g status off\nset -g remain-on-exit on\nset -g escape-time 0\n' > "
 args=()
 [ "$case_name" = lesson_again ] &&
   args=(--column-a=1,2,3 --equation-b='7*a' --equation-c='7*(a+6)' --delay=20 --again)
+[ "$case_name" = show_lesson ] && args=(--column-a=1,2,3 --equation-c='a-1' --show-lesson)
 [[ $case_name == mouse* ]] && args=(--mouse)
 [ "$case_name" = lesson_de ] && args=(--language=de)
 quoted_args=""
@@ -151,7 +152,7 @@ output_ends() {
 }
 wait_for_output() {
   within_deadline "$@" ||
-    fail "not $(printf '%q ' "$@"); the output ends $(tail -c 40 "$work/out" | od -c | head -3)"
+    fail "not $(printf '%q ' "$@"); the output ends $(tail -c 200 "$work/out" | od -c | head -20)"
 }
 ended_with() {
   wait_for_file code
@@ -444,6 +445,23 @@ PANE
     ended_with 0
     # tmux's note on the dead pane may scroll it by a row: look for the row.
     screen | grep -qF "      1   │       9 │      63 │     105 │" || fail "Stop did not leave the worksheet as it stood"
+    ;;
+  show_lesson)
+    wait_for_row 24 "C = A-1"
+    # A1 typed, B's equation and the decimals set through the menu, then Stop.
+    tm send-keys -t e2e 7 Enter / b 'a*a' Enter
+    wait_for_row 23 "B = A*A"
+    tm send-keys -t e2e t p y
+    wait_for "Printing Enabled"
+    # Esc alone, not as the start of Alt-s.
+    tm send-keys -t e2e Escape
+    sleep 0.2
+    tm send-keys -t e2e s
+    ended_with 0
+    # After the terminal is put back: the lesson as it stands, as a command
+    # line and as a link's query string.
+    wait_for_output output_ends $'tumblix --equation-b=\'A*A\' --equation-c=A-1 --column-a=7,2,3,1,1,1 --decimals'\
+$' --language=en\r\nequation-b=A*A&equation-c=A-1&column-a=7,2,3,1,1,1&decimals&language=en'
     ;;
   small_window_quit)
     wait_for "press q to quit."

@@ -117,11 +117,12 @@ class Page:
         self.driver, self.base, self.prefix = driver, base, prefix
         self.step = 0
 
-    def open(self, query="", args=None, url=None):
-        """Loads the page; args: the command line the link stands for."""
+    def open(self, query="", url=None):
+        """Loads the page: the terminal program is given the same link and browser's languages."""
         self.driver.get(url or self.base + "index.html" + query)
         wait_until("the program", lambda: self.js("return window.tumblix !== undefined"))
-        self.args, self.chunks = args if args is not None else ["--mouse"], []
+        languages = self.js("return navigator.languages.join(',')")
+        self.args, self.chunks = ["--link", query.lstrip("?"), languages], []
         self.wait_running()
 
     def js(self, script, *args):
@@ -283,13 +284,13 @@ def test_menu_there_and_back(page):
 
 
 def test_compute_with_delay(page):
-    page.open("?delay=150&again", ["--mouse", "--delay=150", "--again"])
+    page.open("?delay=150&again")
     page.press("/", "enter")
     page.matches("computed with a delay")
 
 
 def test_compute_with_pause(page):
-    page.open("?pause&again", ["--mouse", "--pause", "--again"])
+    page.open("?pause&again")
     page.press("/", "enter")
     page.matches("paused after the first cell")
     page.press("enter", "enter", "enter")
@@ -299,32 +300,29 @@ def test_compute_with_pause(page):
 
 
 def test_lesson_link(page):
-    page.open("?equation-c=4+A&column-a=1,2,3&decimals", ["--mouse", "--equation-c=4+A", "--column-a=1,2,3",
-                                                         "--decimals"])
+    page.open("?equation-c=4+A&column-a=1,2,3&decimals")
     page.matches("a lesson link")
     page.press("/", "enter")
     page.matches("the lesson computed")
 
 
 def test_refused_link(page):
-    page.open("?delay=soon&column-a=1", ["--mouse", "--delay=soon", "--column-a=1"])
+    page.open("?delay=soon&column-a=1")
     code, _, _, text, _ = expected(page.args, [])
-    _, _, _, usage, _ = expected(["--help"], [])
     check(code == 2, "the terminal program takes the link")
     wait_until("the end", lambda: page.exit_code() is not None)
     check(page.exit_code() == 2, f"a refused link ends with {page.exit_code()}")
     shown = page.driver.find_element(By.ID, "text").text
-    check(shown.strip() == (text + usage).strip(), f"a refused link shows {shown!r}")
-    check(text.startswith("tumblix: option --delay: 'soon'") and text.rstrip().endswith("(see tumblix --help)"),
-          f"the refusal reads {text!r}")
+    check(shown.strip() == text.strip(), f"a refused link shows {shown!r}, the program says {text!r}")
+    check("'delay=soon'" in text, f"the refusal reads {text!r}")
     check(not page.driver.find_element(By.ID, "grid").is_displayed(), "a refused link shows the grid")
-    check(not page.driver.find_element(By.ID, "again").is_displayed(), "a refused link offers Start again")
+    check(not page.driver.find_element(By.ID, "key-again").is_displayed(), "a refused link offers Start again")
     page.shot("refused link")
 
 
 def test_help_and_version(page):
-    for query, args in (("?help", ["--help"]), ("?version", ["--version"])):
-        page.open(query, ["--mouse"] + args)
+    for query in ("?help", "?version"):
+        page.open(query)
         _, _, _, text, _ = expected(page.args, [])
         wait_until("the end", lambda: page.exit_code() is not None)
         check(page.exit_code() == 0, f"{query} ends with {page.exit_code()}")
@@ -367,26 +365,46 @@ def test_ends(page):
     page.press("enter")
     ends(page, "the end of Compute", 0, [])
 
-    page.open("?equation-b=A*1E30*1E30", ["--mouse", "--equation-b=A*1E30*1E30"])
+    page.open("?equation-b=A*1E30*1E30")
     page.press("/", "C")
     _, _, _, _, report = expected(page.args, page.chunks)
     ends(page, "an overflow", 205, [report.strip()])
     check(report.strip() == "Run-time error 205: floating-point overflow.", f"the report reads {report!r}")
 
-    page.open("?equation-b=0%5EA", ["--mouse", "--equation-b=0^A"])
+    page.open("?equation-b=0%5EA")
     page.press("/", "C")
     _, _, _, _, report = expected(page.args, page.chunks)
     ends(page, "an invalid operation", 207, ["Run-time error 207: invalid floating-point operation."])
 
-    page.open("?mouse", ["--mouse"])
+    page.open("?mouse")
     page.press("3", "ctrl-c")
     ends(page, "Ctrl-C", 255, ["^C"])
     start_again(page, by_enter=True)
 
 
+def test_start_again_buttons(page):
+    # Start again is there from the closing message on, and no sooner; there
+    # it ends the run as Enter would and starts a new one. After the end, the
+    # on-screen Enter starts one too.
+    page.open()
+    again = page.driver.find_element(By.ID, "key-again")
+    check(not again.is_displayed(), "Start again is offered during the run")
+    page.press("/", "C")
+    page.matches("the closing message, Start again shown")
+    check(again.is_displayed(), "no Start again at the closing message")
+    start_again(page)
+    page.press("/", "S")
+    ends(page, "stopped for the on-screen Enter", 0, [])
+    page.driver.find_element(By.CSS_SELECTOR, '#keys button[aria-label="Enter"]').click()
+    page.chunks = []
+    wait_until("a new run", lambda: page.exit_code() is None)
+    page.wait_running()
+    page.matches("started again by the on-screen Enter")
+
+
 def test_languages(page):
     # The link's language: the program's texts and the page's own.
-    page.open("?language=de", ["--mouse", "--language=de"])
+    page.open("?language=de")
     page.matches("German by the link")
     check(page.js("return document.documentElement.lang") == "de", "the page is not in German")
     check(page.driver.find_elements(By.CSS_SELECTOR, '#keys button[aria-label="Pfeil nach links"]'),
@@ -394,21 +412,20 @@ def test_languages(page):
     page.press("/", "s")  # Tumblix stoppen
     page.matches("German Stop", 0)
     check(page.status() == "Tumblix hat aufgehört (Code 0).", f"the German end says {page.status()!r}")
-    check(page.driver.find_element(By.ID, "again").text == "Nochmal starten", "Start again is not in German")
+    check(page.driver.find_element(By.ID, "key-again").text == "Nochmal starten", "Start again is not in German")
     # Without one in the link, the first of the browser's languages that is
     # one of the program's.
     script = page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
         "source": "Object.defineProperty(navigator, 'languages', {get: () => ['pt-BR', 'fr-CA', 'de']});"})
     try:
-        page.open("", ["--mouse", "--language=fr"])
+        page.open("")
         page.matches("French by the browser")
         check(page.js("return document.documentElement.lang") == "fr", "the page is not in French")
         check(page.driver.find_elements(By.CSS_SELECTOR, '#keys button[aria-label="Flèche gauche"]'),
               "no French key buttons")
-        # A name with its "=" escaped is the same option: the link's language
-        # wins, and the browser's is not added to it.
-        page.open("?language%3Des", ["--mouse", "--language=es"])
-        check(page.js("return window.tumblix.exitCode") is None, "the link was refused")
+        # The link's language wins over the browser's.
+        page.open("?language=es")
+        page.matches("Spanish by the link")
         check(page.js("return document.documentElement.lang") == "es", "the page is not in Spanish")
     finally:
         page.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
@@ -585,11 +602,11 @@ def ax_role(nodes, role):
 def test_screen_reader(page):
     # What Chromium gives a screen reader: the grid's cells by their column
     # and row, the open menu and its chosen entry, what the live region says.
-    page.open("?again&column-a=2,5,-3", ["--mouse", "--again", "--column-a=2,5,-3"])
+    page.open("?again&column-a=2,5,-3")
     page.press("/", "enter")
     page.matches("computed, for a screen reader")
-    _, rows, _, _ = page.grid()
-    nodes = wait_until("the tree", lambda: ax_nodes(page))
+    rows, _, _, _ = page.grid()
+    nodes = wait_until("the tree", lambda: (lambda n: n if ax_role(n, "table") else None)(ax_nodes(page)))
     check(not any(n.get("role", {}).get("value") == "canvas" and not n.get("ignored") for n in nodes.values()),
           "the canvas is not hidden from the accessibility tree")
     tables = ax_role(nodes, "table")
@@ -604,26 +621,29 @@ def test_screen_reader(page):
     items = " ".join(ax_text(nodes, n) for n in ax_role(nodes, "listitem"))
     check("B = 4+A" in items and "C = 3*(B+2)+A" in items, f"the equations are not read: {items!r}")
 
+    page.open()
     page.press("/", "down")
     page.matches("the menu, for a screen reader")
-    nodes = ax_nodes(page)
+    # The tree follows the page's changes a moment later.
+    nodes = wait_until("the menu", lambda: (lambda n: n if ax_role(n, "menu") else None)(ax_nodes(page)))
     menus = ax_role(nodes, "menu")
     check(len(menus) == 1, f"{len(menus)} menus in the tree")
-    entries = [nodes[c] for c in menus[0].get("childIds", []) if nodes[c].get("role", {}).get("value") == "menuitem"]
+    entries = [nodes[c] for c in menus[0].get("childIds", []) if nodes[c].get("role", {}).get("value") == "menuitemradio"]
     names = [ax_text(nodes, e) for e in entries]
     check(names == ["Compute", "Clear", "Enter B= equation", "Enter C= equation", "Teacher/Parent", "eXit this menu",
                     "Stop Tumblix"], f"the menu's entries are {names}")
     current = [ax_text(nodes, e) for e in entries
-               if any(p["name"] == "ariaCurrentState" and p["value"]["value"] != "false" for p in e.get("properties", []))]
+               if any(p["name"] == "checked" and p["value"]["value"] == "true" for p in e.get("properties", []))]
     check(current == ["Clear"], f"the menu's chosen entry is {current}")
 
     page.press("down", "down", "down", "enter", "enter")
     page.matches("a question, for a screen reader")
-    nodes = ax_nodes(page)
+    nodes = wait_until("the question", lambda: (lambda n: n if rows_text(page, 25) in " ".join(
+        ax_text(n, s) for s in ax_role(n, "status")) else None)(ax_nodes(page))) or ax_nodes(page)
     said = " ".join(ax_text(nodes, n) for n in ax_role(nodes, "status"))
     check(rows_text(page, 25) in said and rows_text(page, 25), f"the live region says {said!r}")
     page.press("esc", "esc")
-    check(not ax_role(ax_nodes(page), "menu"), "the menu stays in the tree once closed")
+    check(wait_until("no menu", lambda: not ax_role(ax_nodes(page), "menu")), "the menu stays in the tree once closed")
 
 
 def rows_text(page, row):
@@ -638,7 +658,7 @@ def test_paste(page):
             "{clipboardData: data, bubbles: true, cancelable: true}));", "12\n7\n-3")
     page.chunks.append("\x1b[200~12\n7\n-3\x1b[201~")
     page.matches("a paste of three numbers")
-    _, rows, _, _ = page.grid()
+    rows, _, _, _ = page.grid()
     check([rows[4 + 3 * r][11:20].strip() for r in range(3)] == ["12", "7", "-3"], "the paste did not fill A1 to A3")
 
 
@@ -651,20 +671,23 @@ def test_bad_links(page):
     # each time, the refusal quoting only the start of a long value, no
     # script of the link's run.
     long_list = "1," * (1024 * 1024 - 40)
-    cases = (("?column-a=" + long_list, "tumblix: option --column-a"),
-             ("?equation-b=4%00", "tumblix: option --equation-b"),
+    cases = (("?column-a=" + long_list, "in 'column-a="),
+             ("?equation-b=4%00", "in 'equation-b=4%00'"),
              ("?equation-b=%3Cscript%3Ewindow.ran%3D1%3C/script%3E&language=%3Cimg%20src%3Dx%20onerror%3D"
-              "%22window.ran%3D1%22%3E", "tumblix: option --"))
+              "%22window.ran%3D1%22%3E", "in 'equation-b="))
+    single = "file://" + os.path.join(BUILD, "tumblix.html")
     for query, refusal in cases:
-        page.driver.get(page.base + "index.html")
-        page.js("location.assign(arguments[0])", page.base + "index.html" + query)
+        # The long one from the single file: the test's server takes no request line that long.
+        url = (single if len(query) > 60000 else page.base + "index.html") + query
+        page.driver.get(url.split("?")[0])
+        page.js("location.assign(arguments[0])", url)
         wait_until("the end", lambda: page.js("return window.tumblix && window.tumblix.exitCode") is not None,
                    seconds=30)
         where = f"the link {query[:40]}..."
         check(page.exit_code() == 2, f"{where} ends with {page.exit_code()}")
         text = shown_text(page)
         first = text.split("\n")[0]
-        check(first.startswith(refusal) and len(first) < 200, f"{where} shows {first[:300]!r}")
+        check(refusal in first and len(first) < 200, f"{where} shows {first[:300]!r}")
         check(page.js("return window.ran") is None, f"{where} ran a script")
         check(page.violations() == [], f"{where} broke the page's policy: {page.violations()}")
         page.shot("refused " + query[1:12].replace("%", ""))

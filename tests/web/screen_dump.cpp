@@ -3,7 +3,9 @@
 // Standard input holds the bytes of each key or click, one after the other,
 // each ended by a NUL byte (a lone Esc is complete at its NUL, as its
 // deadline passes before the next key). The run goes on the scripted
-// terminal until it ends or the input runs out.
+// terminal until it ends or the input runs out. The arguments are the
+// command line, or --link QUERY LANGUAGES: the page's link and the browser's
+// languages, read as the page's program reads them (a tap is a click).
 //
 // Writes a line with the exit code ("running" while the run waits for more);
 // the 25 rows of the screen then shown, in UTF-8; 25 rows of its attributes,
@@ -18,6 +20,8 @@
 #include "screen/cp437.h"
 #include "tty/keydecoder.h"
 #include "support/tumblix_run.h"
+#include "worksheet/link.h"
+#include "worksheet/tumblix.h"
 
 int main(int argc, char** argv) {
   std::string input(std::istreambuf_iterator<char>(std::cin), {});
@@ -32,7 +36,14 @@ int main(int argc, char** argv) {
   ScriptedTerminal term;
   term.AddInput(events);
   std::vector<std::string_view> args(argv + 1, argv + argc);
-  CommandRun run = RunTumblixCommand(args, term);
+  CommandRun run;
+  if (args.size() == 3 && args[0] == "--link") {
+    CommandLine line = ReadLink(args[1], args[2]);
+    line.Mouse = true;
+    run.ExitCode = RunCommandLine(line, run.Out, run.Err, [&](bool) -> Terminal* { return &term; });
+  } else {
+    run = RunTumblixCommand(args, term);
+  }
 
   const ScreenBuffer& shown = term.RanOutOfKeys ? term.Frames.back() : term.Last;
   if (term.RanOutOfKeys) std::printf("running\n");

@@ -1,11 +1,9 @@
-// What the page's tools ask of the program while it waits for a key: the
-// worksheet as it stands as a lesson link, and as the sheet --print writes.
+// The page's Print asks the program, which may be waiting for a key, for the
+// worksheet as it stands as the sheet --print writes.
 #include <emscripten.h>
 
 #include <string>
 
-#include "lang/lang.h"
-#include "worksheet/link.h"
 #include "worksheet/print.h"
 #include "worksheet/worksheet.h"
 
@@ -14,14 +12,6 @@ namespace {
 std::string SheetText;
 
 }  // namespace
-
-// The worksheet as it stands as a link's query string, for the page's
-// Lesson link.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* tumblix_lesson() {
-  static std::string query;
-  query = LessonQuery(CurrentLesson(), Language.Current != nullptr ? Language.Current->Code : EnglishCode);
-  return query.c_str();
-}
 
 // The answer sheet (practice 0) or the practice sheet: 0 with the sheet in
 // tumblix_sheet_text, else Compute would stop and the text says where.
