@@ -433,11 +433,13 @@ def test_languages(page):
 
 # What is seen: the grid, each button shown, the lines under the grid.
 LAYOUT_JS = """
-const seen = [...document.querySelectorAll('#grid, #turn, #status, #text, #keys button')].filter((e) =>
+const seen = [...document.querySelectorAll('#grid, #turn, #status, #text, #keys button, #tools button, ' +
+                                          '#practice-choice')].filter((e) =>
   e.getClientRects().length && getComputedStyle(e).visibility !== 'hidden');
 return [innerWidth, innerHeight, seen.map((e) => {
   const r = e.getBoundingClientRect();
-  return [e.id || e.getAttribute('aria-label'), r.left, r.top, r.right, r.bottom, e.tagName === 'BUTTON'];
+  return [e.id || e.getAttribute('aria-label'), r.left, r.top, r.right, r.bottom,
+          e.tagName === 'BUTTON' || e.tagName === 'LABEL'];
 }), (() => { const r = document.getElementById('board').getBoundingClientRect(); return [r.width, r.height]; })()];
 """
 
@@ -544,10 +546,13 @@ def test_blink(page):
     attrs[1] = 0x0F
     show_frame(page, chars, attrs)
     blinking, steady = set(), set()
+    # A small letter's strokes may be all smoothed: shown is any pixel off the
+    # black background.
+    shown = lambda pixels: any(p != 0 for row in pixels for p in row)
     end = time.time() + 1.5
     while time.time() < end:
-        blinking.add(lit(page.cell(1, 1), VGA[15]) > 0)
-        steady.add(lit(page.cell(1, 2), VGA[15]) > 0)
+        blinking.add(shown(page.cell(1, 1)))
+        steady.add(shown(page.cell(1, 2)))
         time.sleep(0.05)
     check(blinking == {True, False}, f"the blinking character is {'always' if True in blinking else 'never'} shown")
     check(steady == {True}, "the character without the blink bit blinks")
