@@ -22,10 +22,14 @@ LESSON = "?column-a=1,2,3,4,5,6&equation-b=7*A&equation-c=7*(A%2B6)&again"
 
 def main():
     site = os.path.join(os.path.abspath(sys.argv[1]), "site")
-    server, base = serve(site)
+    # The address the README serves the site at, where it is free.
+    try:
+        server, base = serve(site, 8000)
+    except OSError:
+        server, base = serve(site)
     driver, profile = chromium(1024, 800)
     try:
-        driver.get(base + "index.html" + LESSON)
+        driver.get(base + LESSON)
         end = time.time() + 15
         while driver.execute_script("return !window.tumblix || !window.tumblix.lesson()") and time.time() < end:
             time.sleep(0.05)

@@ -36,12 +36,12 @@ def chromium(width=1024, height=768):
     return webdriver.Chrome(service=Service(driver), options=options), profile
 
 
-def serve(folder):
-    """Serves folder on 127.0.0.1 at a free port; hands back the server and its address."""
+def serve(folder, port=0):
+    """Serves folder on 127.0.0.1 at port, or a free one; hands back the server and its address."""
     class Quiet(http.server.SimpleHTTPRequestHandler):
         def log_message(self, *args):
             pass
 
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=folder))
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(Quiet, directory=folder))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server, f"http://127.0.0.1:{server.server_address[1]}/"

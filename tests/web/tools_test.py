@@ -364,8 +364,8 @@ def test_offline(page):
             index = f.read()
         with open(os.path.join(site, "index.html"), "w", encoding="utf-8") as f:
             f.write(index.replace("<title>", '<meta name="build" content="next"><title>'))
-        port = int(base.rstrip("/").rsplit(":", 1)[1])
-        server = serve_at(site, port)
+        # The same origin: its worker and its cache.
+        server, _ = serve(site, int(base.rstrip("/").rsplit(":", 1)[1]))
         page.open()
         check(wait_until(lambda: [name for name, _ in caches(page)] == ["tumblix-next"]),
               f"the new build's cache does not replace the old: {caches(page)}")
@@ -375,22 +375,6 @@ def test_offline(page):
         driver.execute_cdp_cmd("Network.disable", {})
         server.shutdown()
         shutil.rmtree(work, ignore_errors=True)
-
-
-def serve_at(folder, port):
-    """The site again at the port it had: the same origin, its worker and cache."""
-    import functools
-    import http.server
-    import threading
-
-    class Quiet(http.server.SimpleHTTPRequestHandler):
-        def log_message(self, *args):
-            pass
-
-    http.server.ThreadingHTTPServer.allow_reuse_address = True
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(Quiet, directory=folder))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
 
 
 def test_single_file(page):
