@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """The page's figures in one run: page weight (raw, gzip, brotli) of each file
 the site's page loads and of the single file; navigation to the first painted
-frame beside an xterm.js-only page that writes the very same first frame;
-key to painted frame for an arrow, for Enter opening a pane and for Esc; the
-main thread's time per key beside the terminal program's CPU time per key.
+frame beside a page that loads xterm.js alone and writes the very same first
+frame (the terminal program's first bytes); key to painted frame for an
+arrow, a digit, Enter opening a pane and Esc; the main thread's time per key
+beside the terminal program's CPU time per key.
 
 usage: web_measure.py BUILD_WEB_DIR TERMINAL_PROGRAM [RUNS]
-Needs what the page tests need, and brotli (Debian's brotli) for the sizes.
+Needs what the page tests need, brotli (Debian's brotli) for the sizes, and
+xterm.js for the comparator: `npm ci` in bench/ (bench/package-lock.json).
 """
 import gzip
 import json
@@ -20,7 +22,8 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
 from browser import chromium, serve  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
@@ -28,12 +31,15 @@ from selenium.webdriver.common.keys import Keys  # noqa: E402
 BUILD, PROGRAM = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 RUNS = int(sys.argv[3]) if len(sys.argv) > 3 else 10
 SITE = os.path.join(BUILD, "site")
+XTERM = os.path.join(HERE, "node_modules", "@xterm")
 
-# Before any script of the page: each frame xterm.js renders is timed, and
-# the bytes written to the grid are kept; keydown times every key.
+# Before any script of the page: each frame the program hands the page is
+# timed when its painting is done and at the next animation frame, when the
+# browser shows it; keydown times every key; the program's own work is timed
+# from each resume to its next wait. On the xterm.js-only page, each frame
+# xterm.js renders is timed.
 HOOK = """
-window.bench = {renders: [], keys: [], written: [], work: 0, resumed: null};
-// The program's own work: from each resume to its next wait.
+window.bench = {painted: [], shown: [], keys: [], work: 0, resumed: null};
 let factory;
 Object.defineProperty(window, 'createTumblix', {configurable: true, get: () => factory, set: (create) => {
   factory = (settings) => {
@@ -42,10 +48,15 @@ Object.defineProperty(window, 'createTumblix', {configurable: true, get: () => f
       side = page;
       if (!page || page.timed) return;  // the module's own copy of its settings passes through here too
       page.timed = true;
-      const wait = page.wait;
+      const wait = page.wait, frame = page.frame;
       page.wait = (ms, resume) => {
         if (window.bench.resumed !== null) window.bench.work += performance.now() - window.bench.resumed;
         wait(ms, () => { window.bench.resumed = performance.now(); resume(); });
+      };
+      page.frame = (...args) => {
+        frame(...args);
+        window.bench.painted.push(performance.now());
+        requestAnimationFrame(() => window.bench.shown.push(performance.now()));
       };
     }});
     return create(settings);
@@ -54,16 +65,14 @@ Object.defineProperty(window, 'createTumblix', {configurable: true, get: () => f
 let kept;
 Object.defineProperty(window, 'tumblix', {configurable: true, get: () => kept, set: (value) => {
   kept = value;
-  const terminal = value.terminal, write = terminal.write.bind(terminal);
-  terminal.write = (data) => { window.bench.written.push(...data); write(data); };
-  terminal.onRender(() => window.bench.renders.push(performance.now()));
+  if (value.terminal) value.terminal.onRender(() => window.bench.shown.push(performance.now()));
 }});
 document.addEventListener('keydown', (event) => window.bench.keys.push(performance.now()), true);
 // Leaving a page whose run is on asks first; here it never asks.
 window.addEventListener('beforeunload', (event) => event.stopImmediatePropagation(), true);
 """
 
-# The same grid as the page, writing the first frame the program wrote.
+# A grid of xterm.js and its WebGL addon, writing the terminal program's first frame.
 XTERM_ONLY = """<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>xterm.js only</title>
 <link rel="icon" href="tumblix.svg"><link rel="stylesheet" href="xterm.css"></head>
@@ -80,9 +89,9 @@ terminal.write(new Uint8Array(window.firstFrame));
 
 
 def loaded_files(page):
-    """The files the page loads: its links and scripts, and the program's WebAssembly."""
+    """What a first visit loads: the page, its links and scripts, and the program's WebAssembly."""
     names = re.findall(r'(?:href|src)="([^":]+)"', page)
-    return names + ["tumblix.wasm"]
+    return list(dict.fromkeys(["index.html"] + names + ["tumblix.wasm"]))
 
 
 def sizes(path):
@@ -100,15 +109,17 @@ def weight_table():
     rows.append(f"| **the site's page, whole** | **{total[0]}** | **{total[1]}** | **{total[2]}** |")
     raw, gz, br = sizes(os.path.join(BUILD, "tumblix.html"))
     rows.append(f"| tumblix.html (the single file) | {raw} | {gz} | {br} |")
-    return rows, total[1]
+    return rows, total[1], gz
 
 
-def first_frame(driver, url, ready):
-    """Milliseconds from navigation to the first frame rendered after ready holds."""
+def first_frame(driver, url):
+    """Milliseconds from navigation to the first frame shown, and from the
+    page's own bytes received to it."""
     driver.get(url)
     end = time.time() + 20
     while time.time() < end:
-        at = driver.execute_script(f"return ({ready}) ? window.bench.renders.slice(-1)[0] : null")
+        at = driver.execute_script("return window.bench.shown[0] ? [window.bench.shown[0], window.bench.shown[0] - "
+                                   "performance.getEntriesByType('navigation')[0].responseEnd] : null")
         if at:
             return at
         time.sleep(0.02)
@@ -116,18 +127,21 @@ def first_frame(driver, url, ready):
 
 
 def key_latency(driver, key, count, settle=0.08):
-    """Key down to the next rendered frame, in ms, for count presses of key."""
-    area = driver.find_element(By.CSS_SELECTOR, ".xterm-helper-textarea")
-    times = []
+    """Key down to the frame painted and to the frame shown, in ms, for count presses of key."""
+    area = driver.find_element(By.ID, "type")
+    painted, shown = [], []
     for _ in range(count):
-        before = driver.execute_script("return window.bench.renders.length")
+        before = driver.execute_script("return [window.bench.painted.length, window.bench.shown.length]")
         area.send_keys(key)
         time.sleep(settle)
-        down, renders = driver.execute_script("return [window.bench.keys.slice(-1)[0], window.bench.renders]")
-        after = [r for r in renders[before:] if r >= down]
-        if after:
-            times.append(after[0] - down)
-    return times
+        down, p, s = driver.execute_script("return [window.bench.keys.slice(-1)[0], window.bench.painted, "
+                                           "window.bench.shown]")
+        after_p = [t for t in p[before[0]:] if t >= down]
+        after_s = [t for t in s[before[1]:] if t >= down]
+        if after_p and after_s:
+            painted.append(after_p[0] - down)
+            shown.append(after_s[0] - down)
+    return painted, shown
 
 
 def cdp_metrics(driver):
@@ -135,8 +149,9 @@ def cdp_metrics(driver):
     return {m["name"]: m["value"] for m in metrics}
 
 
-def terminal_cpu_per_key(keys):
-    """The terminal program's CPU time per arrow key on a pseudo-terminal of 80 x 25, in ms."""
+def on_pty(keys=0):
+    """The terminal program on a pseudo-terminal of 80 x 25: the bytes of its
+    first frame, and its CPU time per key of keys (arrows), in ms."""
     pid, fd = pty.fork()
     if pid == 0:
         os.environ["TERM"] = "xterm-256color"
@@ -147,20 +162,22 @@ def terminal_cpu_per_key(keys):
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
 
     def drain(wait):
+        got = b""
         end = time.time() + wait
         while time.time() < end:
             try:
                 os.set_blocking(fd, False)
-                os.read(fd, 65536)
+                got += os.read(fd, 65536)
             except BlockingIOError:
                 time.sleep(0.005)
             except OSError:  # the program has ended
-                return
+                break
+        return got
 
     def cpu_ns():
         return int(open(f"/proc/{pid}/schedstat").read().split()[0])
 
-    drain(1.0)
+    first = drain(1.0)
     start = cpu_ns()
     for i in range(keys):
         os.write(fd, b"\x1b[B" if i % 2 == 0 else b"\x1b[A")
@@ -169,80 +186,95 @@ def terminal_cpu_per_key(keys):
     os.write(fd, b"\x03")
     drain(0.3)
     os.waitpid(pid, 0)
-    return spent / keys / 1e6
+    return first, spent / max(keys, 1) / 1e6
 
 
 def main():
-    weights, site_gzip = weight_table()
+    weights, site_gzip, single_gzip = weight_table()
     work = tempfile.mkdtemp(prefix="tumblix-bench-")
     for name in os.listdir(SITE):
         os.symlink(os.path.join(SITE, name), os.path.join(work, name))
+    shutil.copy(os.path.join(XTERM, "xterm", "css", "xterm.css"), work)
+    for lib in (os.path.join(XTERM, "xterm", "lib", "xterm.js"), os.path.join(XTERM, "addon-webgl", "lib",
+                                                                                "addon-webgl.js")):
+        with open(lib) as source, open(os.path.join(work, os.path.basename(lib)), "w") as out:
+            out.write("".join(line for line in source if not line.startswith("//# sourceMappingURL=")))
+    first, _ = on_pty()
+    with open(os.path.join(work, "frame.js"), "w") as out:
+        out.write("window.firstFrame = " + json.dumps(list(first)) + ";\n")
+    with open(os.path.join(work, "xterm_only.html"), "w") as out:
+        out.write(XTERM_ONLY)
     server, base = serve(work)
     driver, profile = chromium()
     try:
         driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": HOOK})
         driver.execute_cdp_cmd("Performance.enable", {})
-        # The program's first frame, as the xterm.js-only page writes it.
-        ready = "window.tumblix && window.tumblix.terminal.buffer.active.getLine(0).translateToString().trim()"
-        first_frame(driver, base + "index.html", ready)
-        frame = driver.execute_script("return window.bench.written")
-        with open(os.path.join(work, "frame.js"), "w") as out:
-            out.write("window.firstFrame = " + json.dumps(frame) + ";\n")
-        with open(os.path.join(work, "xterm_only.html"), "w") as out:
-            out.write(XTERM_ONLY)
+        first_frame(driver, base + "index.html")  # a first visit fills the caches of both alike
+        first_frame(driver, base + "xterm_only.html")
         page, only = [], []
         for _ in range(RUNS):  # taking turns, so the machine's load weighs on both alike
-            page.append(first_frame(driver, base + "index.html", ready))
-            only.append(first_frame(driver, base + "xterm_only.html", ready))
+            page.append(first_frame(driver, base + "index.html"))
+            only.append(first_frame(driver, base + "xterm_only.html"))
 
         driver.get(base + "index.html")
         time.sleep(1.0)
-        arrows = []  # down and up again, as the highlight stops at the edges
+        keys = {"an arrow": ([], []), "a digit": ([], []), "Enter opening a pane": ([], []), "Esc closing it": ([], [])}
+
+        def take(name, measured):
+            keys[name][0].extend(measured[0])
+            keys[name][1].extend(measured[1])
+
+        for _ in range(RUNS):  # down and up again, as the highlight stops at the edges
+            take("an arrow", key_latency(driver, Keys.ARROW_DOWN, 1))
+            take("an arrow", key_latency(driver, Keys.ARROW_UP, 1))
         for _ in range(RUNS):
-            arrows += key_latency(driver, Keys.ARROW_DOWN, 1) + key_latency(driver, Keys.ARROW_UP, 1)
+            take("a digit", key_latency(driver, "7", 1))
+        driver.find_element(By.ID, "type").send_keys(Keys.ENTER)
+        time.sleep(0.1)
         before, start = cdp_metrics(driver), time.time()
-        work = driver.execute_script("return window.bench.work")
-        keys = 4 * RUNS
-        for i in range(keys // 2):
+        work_ms = driver.execute_script("return window.bench.work")
+        count = 2 * RUNS
+        for i in range(count):
             key_latency(driver, Keys.ARROW_DOWN if i % 2 == 0 else Keys.ARROW_UP, 1, settle=0.03)
         after = cdp_metrics(driver)
-        work = (driver.execute_script("return window.bench.work") - work) / (keys // 2)
-        task = (after["TaskDuration"] - before["TaskDuration"]) * 1000 / (keys // 2)
-        script = (after["ScriptDuration"] - before["ScriptDuration"]) * 1000 / (keys // 2)
-        idle = (time.time() - start) / (keys // 2)
-        driver.find_element(By.CSS_SELECTOR, ".xterm-helper-textarea").send_keys("/")
+        work_ms = (driver.execute_script("return window.bench.work") - work_ms) / count
+        task = (after["TaskDuration"] - before["TaskDuration"]) * 1000 / count
+        script = (after["ScriptDuration"] - before["ScriptDuration"]) * 1000 / count
+        idle = (time.time() - start) / count
+        driver.find_element(By.ID, "type").send_keys("/")
         time.sleep(0.3)
         key_latency(driver, Keys.ARROW_DOWN, 1)  # to Clear, whose Enter opens a pane
-        enters, escapes = [], []
         for _ in range(RUNS):
-            enters += key_latency(driver, Keys.ENTER, 1, settle=0.15)
-            escapes += key_latency(driver, Keys.ESCAPE, 1, settle=0.15)
+            take("Enter opening a pane", key_latency(driver, Keys.ENTER, 1, settle=0.15))
+            take("Esc closing it", key_latency(driver, Keys.ESCAPE, 1, settle=0.15))
     finally:
         driver.quit()
         server.shutdown()
         shutil.rmtree(profile, ignore_errors=True)
         shutil.rmtree(work, ignore_errors=True)
-    terminal = terminal_cpu_per_key(4 * RUNS)
+    _, terminal = on_pty(4 * RUNS)
 
     median = statistics.median
     print("| file | raw bytes | gzip -9 | brotli -q 11 |\n|---|---|---|---|")
     print("\n".join(weights))
-    print(f"\nthe site's page, gzip: {site_gzip / 1000:.1f} kB (goal at most 200 kB)\n")
+    print(f"\nthe site's page, gzip: {site_gzip} bytes (goal at most 100 000); the single file: {single_gzip} "
+          f"(goal at most 110 000)\n")
     print("| what | median | runs |\n|---|---|---|")
-    print(f"| navigation to the first painted frame, the page | {median(page):.0f} ms | {RUNS} |")
-    print(f"| the same frame, xterm.js-only page | {median(only):.0f} ms | {RUNS} |")
-    print(f"| ratio (goal at most 1.3) | {median(page) / median(only):.2f} | |")
-    print(f"| an arrow, key to painted frame (goal at most 8 ms) | {median(arrows):.1f} ms, at most {max(arrows):.1f} | "
-          f"{len(arrows)} |")
-    print(f"| Enter opening a pane (goal at most 8 ms) | {median(enters):.1f} ms, at most {max(enters):.1f} | "
-          f"{len(enters)} |")
-    print(f"| Esc closing it (goal at most 30 ms) | {median(escapes):.1f} ms, at most {max(escapes):.1f} | "
-          f"{len(escapes)} |")
-    print(f"| the program's own work per arrow key in the page (resume to its next wait) | {work:.3f} ms | "
-          f"{keys // 2} |")
-    print(f"| main thread per arrow key in scripts and WebAssembly (the program, xterm.js, the page) | "
-          f"{script:.2f} ms | {keys // 2} |")
-    print(f"| main thread per arrow key, all tasks (rendering too) | {task:.2f} ms | {keys // 2} |")
+    for i, since in enumerate(("navigation", "the page's own bytes received")):
+        mine, theirs = median(p[i] for p in page), median(o[i] for o in only)
+        print(f"| {since} to the first frame shown, the page | {mine:.1f} ms | {RUNS} |")
+        print(f"| the same, xterm.js-only page | {theirs:.1f} ms | {RUNS} |")
+        print(f"| ratio (goal at most 0.5) | {mine / theirs:.2f} | |")
+    for name, (painted, shown) in keys.items():
+        print(f"| {name}, key to painted frame (goal at most 4 ms) | {median(painted):.2f} ms, at most "
+              f"{max(painted):.2f} | {len(painted)} |")
+        print(f"| {name}, key to the next animation frame | {median(shown):.1f} ms, at most {max(shown):.1f} | "
+              f"{len(shown)} |")
+    print(f"| the program's own work per arrow key in the page (resume to its next wait) | {work_ms:.3f} ms | "
+          f"{count} |")
+    print(f"| main thread per arrow key in scripts and WebAssembly (the program, the page) | {script:.2f} ms | "
+          f"{count} |")
+    print(f"| main thread per arrow key, all tasks (rendering too) | {task:.2f} ms | {count} |")
     print(f"| the terminal program's CPU per arrow key (pty, xterm-256color) | {terminal:.3f} ms | {4 * RUNS} |")
     print(f"\n(one key every {idle * 1000:.0f} ms of wall time while the page's time per key was taken)")
 

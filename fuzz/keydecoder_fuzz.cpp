@@ -13,8 +13,8 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "fuzz_support.h"
-#include "tty/keydecoder.h"
 #include "screen/keys.h"
+#include "tty/keydecoder.h"
 
 namespace {
 

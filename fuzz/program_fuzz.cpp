@@ -6,16 +6,20 @@
 // run as a terminal that hangs up does (1), which is no finding.
 //
 // The first byte chooses the lock keys (bits 4-6) and a monochrome display
-// (bit 0); every further byte is one key: printable ASCII types itself, a
-// control character is its Ctrl key (Ctrl-C the break), the bytes from 0x7F
-// to 0xFE choose among the keys that have no character, and 0xFF is a mouse
-// report at a screen place that the two bytes after it choose.
+// (bit 0); the second the language, English (0) or one of the catalogues,
+// however many there are, so that every translation's texts, widths and
+// letters are run too. Every further byte is one key: printable ASCII types
+// itself, a control character is its Ctrl key (Ctrl-C the break), the bytes
+// from 0x7F to 0xFE choose among the keys that have no character, and 0xFF is
+// a mouse report at a screen place that the two bytes after it choose.
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "fuzz_support.h"
+#include "lang/lang.h"
 #include "menus/menus.h"
 #include "runtime/heap.h"
 #include "screen/keys.h"
@@ -101,15 +105,22 @@ class CheckedTerminal : public ScriptedTerminal {
   std::size_t closed_heap_ = 0;
 };
 
+// English, or the catalogue that choice names among all of them.
+std::string_view LanguageOf(std::uint8_t choice) {
+  std::size_t index = choice % (Catalogues.size() + 1);
+  return index == 0 ? EnglishCode : Catalogues[index - 1].Code;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
+  if (size < 2) return 0;
   CheckedTerminal term;
   term.Locks = data[0] & 0x70;
   term.Colour = (data[0] & 1) == 0;
+  FUZZ_CHECK(SetLanguage(LanguageOf(data[1])));
   std::vector<InputEvent> input;
-  for (std::size_t i = 1; i < size; ++i) {
+  for (std::size_t i = 2; i < size; ++i) {
     if (data[i] == 0xFF && i + 2 < size) {
       input.push_back(MouseOf(data[i + 1], data[i + 2]));
       i += 2;

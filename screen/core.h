@@ -34,8 +34,6 @@ class TerminalCore : public Terminal {
   bool TakeBreak() override;
   void Delay(const ScreenBuffer& screen, unsigned milliseconds, bool breakEnds) override;
   void Bell(const ScreenBuffer& screen) override;
-  // No lock state where the end cannot read it.
-  std::uint8_t LockFlags() override { return 0; }
   void Finish(const ScreenBuffer& screen, bool breakEnded) override;
 
   // Keys and clicks typed ahead wait, up to this many; the rest are dropped

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The page: the program built for WebAssembly (Debian's emscripten), its glue
-# minified (Debian's terser), and the page's own files, in build-web/site/;
+# The page: the program built for WebAssembly (Debian's emscripten) and the
+# page's own files, the scripts minified (Debian's terser), in build-web/site/;
 # all of it in the one file build-web/tumblix.html that works opened from
 # disk. Run from the repository's root.
 set -euo pipefail
@@ -16,10 +16,13 @@ cmake --build build-web/wasm -j2 --target tumblix
 site=build-web/site
 rm -rf "$site"
 mkdir -p "$site"
-cp web/index.html web/start.js web/texts.js web/draw.js web/reader.js web/page.js web/page.css \
-  web/tools.js web/tools.css web/offline.js web/manifest.webmanifest \
-  packaging/tumblix.svg build-web/wasm/tumblix.wasm "$site"/
+cp web/index.html web/manifest.webmanifest packaging/tumblix.svg build-web/wasm/tumblix.wasm "$site"/
+cat web/page.css web/tools.css > "$site/page.css"
+# The scripts minified: the program's glue, and the page's own as one file,
+# so that a visit fetches two; the QR library only when it is asked for.
 terser build-web/wasm/tumblix.js --compress --mangle --output "$site/tumblix.js"
+terser web/start.js web/texts.js web/draw.js web/reader.js web/page.js web/tools.js web/offline.js \
+  --compress --mangle --output "$site/page.js"
 terser web/node_modules/qrcode-generator/dist/qrcode.mjs --module --compress --mangle --output "$site/qrcode.js"
 # The service worker keeps what a first visit loads, in a cache named by a
 # hash of every file, so a new build replaces the old files.

@@ -113,13 +113,9 @@ window.tumblixDraw = function (canvas) {
         fill(fg, x + at(l, width, hw), y + at(t, height, hh), at(r, width, hw) - at(l, width, hw),
              at(b, height, hh) - at(t, height, hh));
       } else {
-        context.save();
-        context.beginPath();
-        context.rect(x, y, width, height);
-        context.clip();
+        // Squeezed to the cell's width; the font's size keeps it inside its height.
         context.fillStyle = fg;
         context.fillText(String.fromCharCode(code), x + width / 2, y + height / 2, width);
-        context.restore();
       }
     }
     const c = cursor;

@@ -87,6 +87,7 @@
   let restart = false;   // Start again was pressed at the closing message
   let locks = 0;
   let out = [], err = [];
+  let readerDue = false;
 
   function wake() {
     if (!waiting) return;
@@ -108,8 +109,16 @@
     frame(chars, attrs, cursor) {
       wrote = true;
       draw.frame(chars, attrs, cursor);
-      reader.frame(draw.chars(), draw.attrs());
       again.classList.toggle('off', !closing());
+      // The screen reader's layer after the paint, once for frames that come
+      // together (a Compute's cells one after the other).
+      if (!readerDue) {
+        readerDue = true;
+        setTimeout(() => {
+          readerDue = false;
+          reader.frame(draw.chars(), draw.attrs());
+        });
+      }
     },
     bell() {
       canvas.classList.add('bell');

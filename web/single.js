@@ -18,9 +18,10 @@ const script = (text) => {
   return `<script>${text}</script>`;
 };
 
-let page = read('index.html');
+// The program comes inside the file, not beside it.
+let page = read('index.html').replace(/<link rel="preload"[^>]*>\n/, '');
 // Opened from disk, it has no site to install or keep offline.
-page = page.replace(/<link rel="manifest"[^>]*>\n|<script src="offline.js"><\/script>\n/g, '');
+page = page.replace(/<link rel="manifest"[^>]*>\n/, '');
 page = page.replace(/<link rel="icon" href="([^"]+)">/g, (_, name) =>
   `<link rel="icon" href="data:image/svg+xml;base64,${fs.readFileSync(path.join(site, name)).toString('base64')}">`);
 page = page.replace(/<link rel="stylesheet" href="([^"]+)">/g, (_, name) => {

@@ -78,6 +78,7 @@ std::optional<InputEvent> WebTerminal::Next() {
   while (tumblix_pending() > 0) {
     char buffer[kLongestEvent];
     const int length = tumblix_next(buffer, sizeof buffer);
+    if (length == 0) break;  // none after all
     if (length < 0) continue;
     auto event = PageEvent({buffer, static_cast<std::size_t>(length)});
     if (event && (mouse_ || !event->Mouse)) return event;

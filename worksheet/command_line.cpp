@@ -217,9 +217,17 @@ std::string CommandLineError(const Refusal& refused, const Catalogue* catalogue)
 
 }  // namespace
 
+// A longer text is quoted in its first QuotedLength bytes: a list of 50 000
+// numbers would bury the line that says what is wrong with it.
+constexpr std::size_t QuotedLength = 40;
+
+// The text quoted in an error line; a byte that would reach the terminal as
+// a control is shown as \xNN instead. "..." after the closing quote marks a
+// text cut short, outside it so that no text can be taken for it, and in
+// ASCII so that it reads the same in every language and locale.
 std::string Quoted(std::string_view text) {
   std::string quoted = "'";
-  for (char c : text) {
+  for (char c : text.substr(0, QuotedLength)) {
     if (c >= ' ' && c <= '~') {
       quoted += c;
     } else {
@@ -228,7 +236,7 @@ std::string Quoted(std::string_view text) {
       quoted += escaped;
     }
   }
-  return quoted + "'";
+  return quoted + (text.size() > QuotedLength ? "'..." : "'");
 }
 
 std::string LinkNames() {
@@ -244,7 +252,7 @@ CommandLine ReadOptions(std::span<const NamedOption> options, bool link, std::st
   // The first thing wrong is kept; --help and --version go before it.
   auto refuse = [&](Fault what, const NamedOption& option, std::string_view name = {}, ValueFault fault = {}) {
     if (line.Refused.What == Fault::None)
-      line.Refused = Refusal{what, option.Given, name, option.Value, fault.Wrong, fault.Detail};
+      line.Refused = Refusal{what, std::string(option.Given), name, option.Value, fault.Wrong, fault.Detail};
   };
   std::array<bool, std::size(Options)> given{};
   for (const NamedOption& option : options) {

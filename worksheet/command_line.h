@@ -65,7 +65,7 @@ CommandLine ReadCommandLine(std::span<const std::string_view> args,
 // and its value if it has one. Fault is set where it is wrong before it is
 // looked up (an argument that is no option, a broken escape).
 struct NamedOption {
-  std::string Given;
+  std::string_view Given;  // within what was read, which outlives the reading
   std::string Name;
   bool HasValue = false;
   std::string Value;
@@ -80,7 +80,7 @@ CommandLine ReadOptions(std::span<const NamedOption> options, bool link, std::st
 std::string LinkNames();
 
 // text as a refusal quotes it: in single quotes, a byte that would reach the
-// terminal as a control shown as \xNN.
+// terminal as a control shown as \xNN, a long one cut short.
 std::string Quoted(std::string_view text);
 // What --help prints, in the run's language: its head, one line for every
 // option, its tail.

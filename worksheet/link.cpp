@@ -19,6 +19,7 @@ int HexValue(char c) {
 // decoded, where a "%" is not followed by two hexadecimal digits.
 bool Decode(std::string_view text, std::string& decoded) {
   decoded.clear();
+  decoded.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '%') {
       decoded += text[i];
@@ -161,15 +162,18 @@ CommandLine ReadLink(std::string_view query, std::string_view browserLanguages) 
     if (part.empty()) continue;
     NamedOption& option = options.emplace_back();
     option.Given = part;
-    std::size_t equals = part.find('=');
-    option.HasValue = equals != std::string_view::npos;
-    std::string broken;
-    if (!Decode(part.substr(0, equals), option.Name)) broken = option.Name;
-    if (broken.empty() && option.HasValue && !Decode(part.substr(equals + 1), option.Value)) broken = option.Value;
-    if (!broken.empty()) {
+    // Decoded first, then split at its first "=": an escaped "=" in a name
+    // ends the name as it always has.
+    std::string decoded;
+    if (!Decode(part, decoded)) {
       option.Before = Fault::BadEscape;
-      option.Value = broken;
+      option.Value = decoded;
+      continue;
     }
+    std::size_t equals = decoded.find('=');
+    option.HasValue = equals != std::string::npos;
+    option.Name = decoded.substr(0, equals);
+    if (option.HasValue) option.Value = decoded.substr(equals + 1);
   }
   CommandLine line = ReadOptions(options, true, FirstLanguage(browserLanguages));
   if (line.Action == CommandAction::Refuse) {

@@ -13,7 +13,8 @@ Cases:
   nonblocking a terminal left non-blocking and a reader that pauses while
               resizes force redraws: the screen complete once it reads again,
               and the terminal's file still non-blocking
-  nofile      a file limit of 4: the message names the cause, exit code 1
+  nofile      a file limit of 4: the message names the cause, in the run's
+              language, exit code 1
 """
 import fcntl
 import os
@@ -25,10 +26,12 @@ import subprocess
 import sys
 import termios
 import time
+import unicodedata
 
 FAULTS = ["SEGV", "BUS", "ILL", "FPE", "ABRT", "TRAP", "SYS"]
 SENT = ["TERM", "HUP", "INT", "QUIT", "USR1", "USR2", "ALRM", "VTALRM", "PROF", "IO", "PWR",
         "XCPU", "XFSZ", "PIPE", "STKFLT"]
+LOCALE_VARIABLES = ("LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANG", "LANGUAGE")
 # Plenty for slow machines and sanitizer builds; a passing run never waits it out.
 PATIENCE = 20
 
@@ -41,7 +44,7 @@ def fail(message):
 class Run:
     """The program on a fresh pty of 80 x 25, its controlling terminal."""
 
-    def __init__(self, binary, nonblocking=False, rows=25, files=None):
+    def __init__(self, binary, nonblocking=False, rows=25, files=None, locale=None, args=()):
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, 80, 0, 0))
         if nonblocking:
@@ -56,9 +59,10 @@ class Run:
             if files:
                 resource.setrlimit(resource.RLIMIT_NOFILE, (files, files))
 
-        env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="xterm-256color")
+        env = {name: value for name, value in os.environ.items() if name not in LOCALE_VARIABLES}
+        env.update(locale or {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}, TERM="xterm-256color")
         env.pop("NO_COLOR", None)
-        self.process = subprocess.Popen([binary], stdin=self.slave, stdout=self.slave,
+        self.process = subprocess.Popen([binary, *args], stdin=self.slave, stdout=self.slave,
                                         stderr=self.slave, env=env, start_new_session=True,
                                         preexec_fn=child)
 
@@ -202,19 +206,38 @@ def case_stalled(binary):
 
 def case_nofile(binary):
     # With no file left to open beyond the three it is given, the program
-    # says what it could not do, in the system's words, and ends with 1.
-    run = Run(binary, files=4)
-    try:
-        code = run.wait()
-        run.read_until_quiet(0.1)
-        if code != 1:
-            fail(f"exit status {code}, not 1")
-        if b"tumblix: cannot set up the terminal: Too many open files" not in run.output:
-            fail(f"it said {run.output!r}")
-        check_restored(run, "a file limit of 4")
-    finally:
-        run.close()
-    print("the file limit is named")
+    # says what it could not do, in the system's words, and ends with 1. It
+    # says so in the run's language: --language's, else the environment's,
+    # where LC_ALL goes before LC_MESSAGES and that before LANG.
+    german = "tumblix: das Terminal lässt sich nicht einrichten: "
+    french = "tumblix : impossible de préparer le terminal : "
+    spanish = "tumblix: no se puede preparar el terminal: "
+    cases = [
+        ({"LANG": "C.UTF-8"}, [], "tumblix: cannot set up the terminal: "),
+        ({"LANG": "de_DE.UTF-8"}, [], german),
+        ({"LC_ALL": "fr_FR.UTF-8", "LC_MESSAGES": "es_ES.UTF-8", "LANG": "de_DE.UTF-8"}, [], french),
+        ({"LC_MESSAGES": "es_ES.UTF-8", "LANG": "de_DE.UTF-8"}, [], spanish),
+        ({"LC_CTYPE": "C.UTF-8", "LANG": "fr@euro"}, [], french),
+        ({"LC_CTYPE": "C.UTF-8", "LANG": "de@euro"}, [], german),
+        ({"LANG": "de_DE.UTF-8"}, ["--language=es"], spanish),
+    ]
+    for locale, args, said in cases:
+        what = " ".join([*(f"{name}={value}" for name, value in locale.items()), *args])
+        run = Run(binary, files=4, locale=locale, args=args)
+        try:
+            code = run.wait()
+            run.read_until_quiet(0.1)
+            if code != 1:
+                fail(f"{what}: exit status {code}, not 1")
+            # Where the locale is not installed, its letters lose their accents.
+            line = said + "Too many open files"
+            plain = unicodedata.normalize("NFKD", line).encode("ascii", "ignore")
+            if line.encode() not in run.output and plain not in run.output:
+                fail(f"{what}: it said {run.output!r}, not {line!r}")
+            check_restored(run, what)
+        finally:
+            run.close()
+    print(f"the file limit is named, in {len(cases)} language settings")
 
 
 class Screen:

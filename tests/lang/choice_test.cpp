@@ -24,6 +24,12 @@ TEST(Language, FromTheEnvironment) {
       {nullptr, nullptr, "fr", nullptr, "fr"},
       {"fr_FR.UTF-8", "es_ES.UTF-8", "de_DE.UTF-8", nullptr, "fr"},  // LC_ALL first
       {"", "es_ES.UTF-8", "de_DE.UTF-8", nullptr, "es"},             // an empty one counts as unset
+      {nullptr, "es_ES.UTF-8", "de_DE.UTF-8", nullptr, "es"},        // LC_MESSAGES before LANG
+      {"fr_FR.UTF-8", nullptr, "de_DE.UTF-8", nullptr, "fr"},
+      // A modifier with no territory: the language is what comes before it.
+      {nullptr, nullptr, "de@euro", nullptr, "de"},
+      {"fr@euro", nullptr, nullptr, nullptr, "fr"},
+      {nullptr, nullptr, "en_US.UTF-8", "es@euro", "es"},
       {nullptr, nullptr, "xx_XX.UTF-8", nullptr, "en"},              // no catalogue
       // A C locale is English, whatever LANGUAGE says.
       {nullptr, nullptr, "C", "de", "en"},
@@ -85,6 +91,60 @@ TEST(Language, ARefusalIsSaidInTheLanguageTheCommandLineNames) {
     EXPECT_EQ(outcome.ExitCode, 2);
     EXPECT_EQ(outcome.Err, c.err);
     EXPECT_EQ(outcome.Out, "");
+  }
+}
+
+// A refusal quotes a long value in its first 40 bytes, with "..." after the
+// quote, in every language: each byte counts once, whether it shows as itself
+// or escaped.
+TEST(Language, ARefusalQuotesOnlyTheStartOfALongValue) {
+  std::string numbers;
+  for (int i = 1; i <= 50000; ++i) numbers += std::to_string(i) + ',';
+  numbers.pop_back();
+  const std::string columnA = "--column-a=" + numbers;
+  const std::string start = "'" + numbers.substr(0, 40) + "'...";
+  const std::string fits = "--delay=" + std::string(40, '1'), over = fits + '1';
+  const std::string escaped = "--delay=" + std::string(38, '1') + "\x01\x02\x03";
+  const std::string option = "--" + std::string(40, 'x');
+  const std::string argument(41, 'y');
+  const struct {
+    std::vector<std::string_view> args;
+    std::string_view environment;
+    std::string err;
+  } cases[] = {
+      {{columnA}, "en",
+       "tumblix: option --column-a: " + start +
+           " is not one to six whole numbers of 1 to 9 digits, separated by commas (see tumblix --help)\n"},
+      {{columnA}, "de",
+       "tumblix: Option --column-a: " + start +
+           " ist keine Liste von einer bis sechs ganzen Zahlen mit 1 bis 9 Ziffern, durch Kommas getrennt "
+           "(siehe tumblix --help)\n"},
+      {{columnA}, "fr",
+       "tumblix : option --column-a : " + start +
+           " n'est pas une liste de un à six nombres entiers de 1 à 9 chiffres, séparés par des virgules "
+           "(voir tumblix --help)\n"},
+      {{columnA}, "es",
+       "tumblix: opción --column-a: " + start +
+           " no es una lista de uno a seis números enteros de 1 a 9 cifras, separados por comas "
+           "(ver tumblix --help)\n"},
+      {{fits}, "en",
+       "tumblix: option --delay: '" + std::string(40, '1') +
+           "' is not a whole number from 0 to 9999 (see tumblix --help)\n"},
+      {{over}, "en",
+       "tumblix: option --delay: '" + std::string(40, '1') +
+           "'... is not a whole number from 0 to 9999 (see tumblix --help)\n"},
+      {{escaped}, "de",
+       "tumblix: Option --delay: '" + std::string(38, '1') +
+           "\\x01\\x02'... ist keine ganze Zahl von 0 bis 9999 (siehe tumblix --help)\n"},
+      {{option}, "fr", "tumblix : option inconnue '" + option.substr(0, 40) + "'... (voir tumblix --help)\n"},
+      {{argument}, "es",
+       "tumblix: argumento inesperado '" + argument.substr(0, 40) + "'... (ver tumblix --help)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err.substr(0, 60));
+    Outcome outcome = RunIn(c.args, c.environment);
+    EXPECT_EQ(outcome.ExitCode, 2);
+    EXPECT_EQ(outcome.Err, c.err);
   }
 }
 

@@ -12,8 +12,8 @@
 #include "lang/lang.h"
 #include "screen/cp437.h"
 #include "screen/keys.h"
-#include "tty/render.h"
 #include "support/tumblix_run.h"
+#include "tty/render.h"
 
 namespace {
 

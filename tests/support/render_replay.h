@@ -8,8 +8,8 @@
 #include <string>
 
 #include "screen/cp437.h"
-#include "tty/render.h"
 #include "support/terminal_model.h"
+#include "tty/render.h"
 
 class RenderReplay {
  public:

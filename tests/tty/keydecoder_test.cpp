@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tty/keydecoder.h"
 #include "screen/keys.h"
+#include "tty/keydecoder.h"
 
 void PrintTo(const InputEvent& event, std::ostream* out) {
   if (event.Mouse)

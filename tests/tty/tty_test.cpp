@@ -191,6 +191,32 @@ TEST_F(TtyTest, TypeAheadIsBoundedButKeepsCtrlC) {
   tty.Finish(screen, false);
 }
 
+// The type-ahead's last place is taken and the key after it is dropped with
+// one bell: of TypeAhead + 1 keys, a key typed later comes next after the
+// last that fit, not the one that did not.
+TEST_F(TtyTest, TypeAheadHoldsExactlyItsSize) {
+  for (std::size_t typed : {TtyTerminal::TypeAhead, TtyTerminal::TypeAhead + 1}) {
+    SCOPED_TRACE(typed);
+    TtyTerminal tty(slave, slave);
+    ASSERT_TRUE(tty.Open());
+    tty.Delay(screen, 0, false);
+    Output();
+    std::string keys(TtyTerminal::TypeAhead - 1, 'x');
+    keys += 'y';
+    keys.resize(typed, 'z');
+    Type(keys);
+    tty.Delay(screen, 300, false);
+    std::string out = Output();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), typed > TtyTerminal::TypeAhead ? 1 : 0);
+    for (std::size_t i = 0; i + 1 < TtyTerminal::TypeAhead; ++i) ASSERT_EQ(tty.ReadInput(screen), CharKey('x')) << i;
+    Type("7");  // typed before the last is read, so that a read never waits for ever
+    ASSERT_EQ(tty.ReadInput(screen), CharKey('y'));
+    EXPECT_EQ(tty.ReadInput(screen), CharKey('7'));
+    tty.Finish(screen, false);
+    Output();
+  }
+}
+
 TEST_F(TtyTest, TakeBreakFindsACtrlCTypedAhead) {
   TtyTerminal tty(slave, slave);
   ASSERT_TRUE(tty.Open());
@@ -228,6 +254,44 @@ TEST_F(TtyTest, ACtrlCTypedDuringADelayEndsItAndTheProgram) {
     DelayMs(600000);
   });
   EXPECT_EQ(code, 255);
+}
+
+// While break checking is on, a Ctrl-C typed during a delay cuts it short
+// and ends the program; while it is off, the delay runs its full time and the
+// Ctrl-C is read in its turn, after the key typed before it.
+TEST_F(TtyTest, ACtrlCCutsADelayShortOnlyWhileBreakCheckIsOn) {
+  // Long enough that a Ctrl-C 50 ms in cannot be mistaken for the end of
+  // the first, short enough that the second cannot be mistaken for a cut.
+  constexpr auto kLong = std::chrono::milliseconds(10000), kShort = std::chrono::milliseconds(400);
+  for (bool breakCheck : {true, false}) {
+    SCOPED_TRACE(breakCheck);
+    TtyTerminal tty(slave, slave);
+    ASSERT_TRUE(tty.Open());
+    std::thread typist([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      Type("5\x03");
+    });
+    std::vector<KeyCode> after;
+    auto start = std::chrono::steady_clock::now();
+    int code = RunProgram([&] {
+      InitScreen(tty);
+      Display.BreakCheck = breakCheck;
+      DelayMs(static_cast<unsigned>((breakCheck ? kLong : kShort).count()));
+      after = {ReadKeyStroke(), ReadKeyStroke()};
+    });
+    auto waited = std::chrono::steady_clock::now() - start;
+    typist.join();
+    if (breakCheck) {
+      EXPECT_EQ(code, 255);
+      EXPECT_LT(waited, kLong);
+      EXPECT_TRUE(after.empty());
+    } else {
+      EXPECT_EQ(code, 0);
+      EXPECT_GE(waited, kShort - std::chrono::milliseconds(1));  // the clock counts whole milliseconds
+      EXPECT_EQ(after, (std::vector<KeyCode>{CharKey('5'), KeyBreak}));
+    }
+    Output();
+  }
 }
 
 TEST_F(TtyTest, FinishRestoresTheTerminalBelowTheScreen) {

@@ -307,6 +307,8 @@ def test_lesson_link(page):
 
 
 def test_refused_link(page):
+    # The program's own line in the link's terms, with what the part takes,
+    # and no --help text: the page has no command line.
     page.open("?delay=soon&column-a=1")
     code, _, _, text, _ = expected(page.args, [])
     check(code == 2, "the terminal program takes the link")
@@ -314,7 +316,9 @@ def test_refused_link(page):
     check(page.exit_code() == 2, f"a refused link ends with {page.exit_code()}")
     shown = page.driver.find_element(By.ID, "text").text
     check(shown.strip() == text.strip(), f"a refused link shows {shown!r}, the program says {text!r}")
-    check("'delay=soon'" in text, f"the refusal reads {text!r}")
+    check(shown.strip() == "This lesson link cannot be opened: in 'delay=soon', 'soon' is not a whole number from 0 "
+          "to 9999.\ndelay takes the milliseconds to wait after each cell, from 0 to 9999, such as delay=1500.",
+          f"a refused link shows {shown!r}")
     check(not page.driver.find_element(By.ID, "grid").is_displayed(), "a refused link shows the grid")
     check(not page.driver.find_element(By.ID, "key-again").is_displayed(), "a refused link offers Start again")
     page.shot("refused link")
@@ -493,6 +497,25 @@ def show_frame(page, chars, attrs, cursor=None):
             "arguments[2])", chars, attrs, cursor or {"row": 1, "column": 1, "shape": "normal", "visible": False})
 
 
+def strokes_apart(pixels, colour):
+    """How many separate pieces the pixels of colour make, touching side by side."""
+    seen, pieces = set(), 0
+    for y, row in enumerate(pixels):
+        for x, p in enumerate(row):
+            if p != colour or (y, x) in seen:
+                continue
+            pieces += 1
+            todo = [(y, x)]
+            while todo:
+                at = todo.pop()
+                if at in seen or not (0 <= at[0] < len(pixels) and 0 <= at[1] < len(row)) or \
+                        pixels[at[0]][at[1]] != colour:
+                    continue
+                seen.add(at)
+                todo += [(at[0] + 1, at[1]), (at[0] - 1, at[1]), (at[0], at[1] + 1), (at[0], at[1] - 1)]
+    return pieces
+
+
 def lit(pixels, colour):
     return sum(p == colour for row in pixels for p in row)
 
@@ -520,6 +543,13 @@ def test_drawing(page):
                   f"{where} the corner's line down does not meet the line below it")
             check(corner[0].count(grey) == 0 and all(row[0] == 0 for row in corner),
                   f"{where} the corner reaches past its arms")
+            # A corner's strokes meet: the single line down crosses both of
+            # the double one's; a double corner is two nested corners.
+            check(strokes_apart(corner, grey) == 1, f"{where} the strokes of the corner do not meet")
+            page.press("/")
+            page.matches(f"a menu's corner at {ratio}")
+            check(strokes_apart(page.cell(2, 42), VGA[15]) == 2, f"{where} the menu's corner is not two nested corners")
+            page.press("esc")
             page.press("/", "S")
             page.matches(f"stopped at {ratio}", 0)
             chars, attrs = frame_of("\u2591\u2591\u2592\u2592\u2593\u2593\u2588", 0x1E)
@@ -531,6 +561,9 @@ def test_drawing(page):
                 check(colours <= {yellow, blue}, f"{where} the shade at column {column} has colours {colours}")
                 got = lit(pixels, yellow) / (len(pixels) * len(pixels[0]))
                 check(abs(got - share) < 0.1, f"{where} the shade at column {column} is {got:.2f} lit, not {share}")
+                if share == 0.5:  # dots, not stripes
+                    check(all(len(set(row)) == 2 for row in pixels) and all(len(set(col)) == 2 for col in
+                          zip(*pixels)), f"{where} the half shade is drawn in stripes")
             page.shot(f"shades at {ratio}")
     finally:
         page.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
@@ -612,8 +645,11 @@ def test_screen_reader(page):
     page.matches("computed, for a screen reader")
     rows, _, _, _ = page.grid()
     nodes = wait_until("the tree", lambda: (lambda n: n if ax_role(n, "table") else None)(ax_nodes(page)))
-    check(not any(n.get("role", {}).get("value") == "canvas" and not n.get("ignored") for n in nodes.values()),
-          "the canvas is not hidden from the accessibility tree")
+    root = page.driver.execute_cdp_cmd("DOM.getDocument", {})["root"]["nodeId"]
+    canvas = page.driver.execute_cdp_cmd("DOM.querySelector", {"nodeId": root, "selector": "#grid"})["nodeId"]
+    reasons = page.driver.execute_cdp_cmd("Accessibility.getPartialAXTree", {"nodeId": canvas, "fetchRelatives": False})
+    check(any(r["name"] == "ariaHiddenElement" for r in reasons["nodes"][0].get("ignoredReasons", [])),
+          "the canvas is not hidden from a screen reader")
     tables = ax_role(nodes, "table")
     check(len(tables) == 1 and tables[0]["name"]["value"] == "The worksheet", "no table named the worksheet")
     headers = [ax_text(nodes, n) for n in ax_role(nodes, "columnheader")]

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "screen/cp437.h"
-#include "tty/keydecoder.h"
 #include "support/tumblix_run.h"
+#include "tty/keydecoder.h"
 #include "worksheet/link.h"
 #include "worksheet/tumblix.h"
 

@@ -19,7 +19,8 @@ CommandRun RunCommand(const std::vector<std::string_view>& args) {
 }
 
 TEST(CommandLine, RefusedCommandLines) {
-  // A control byte past the field's width is refused all the same.
+  // A control byte past the field's width is refused all the same, though
+  // the refusal quotes only the value's start.
   const std::string lateControl = "--equation-c=" + std::string(79, '1') + "\x7F";
   const struct {
     std::vector<std::string_view> args;
@@ -64,8 +65,20 @@ TEST(CommandLine, RefusedCommandLines) {
       {{"--equation-b=A\t+1"}, "option --equation-b: 'A\\x09+1' holds a character that is not printable ASCII"},
       {{"--equation-c=\xC3\xA9"}, "option --equation-c: '\\xC3\\xA9' holds a character that is not printable "
                                   "ASCII"},
-      {{lateControl}, "option --equation-c: '" + std::string(79, '1') + "\\x7F' holds a character that is not "
+      {{lateControl}, "option --equation-c: '" + std::string(40, '1') + "'... holds a character that is not "
                       "printable ASCII"},
+      // An equation Compute would not read to its end: the reading stops at
+      // the character named, or at a parenthesis without its pair.
+      {{"--equation-b=A*2x"}, "option --equation-b: 'A*2x' cannot be read from 'x' on"},
+      {{"--equation-b", "A#2"}, "option --equation-b: 'A#2' cannot be read from '#2' on"},
+      {{"--equation-c=A*2,5"}, "option --equation-c: 'A*2,5' cannot be read from ',5' on"},
+      {{"--equation-c=  a b "}, "option --equation-c: '  a b ' cannot be read from 'b' on"},
+      {{"--equation-b=(a+1"}, "option --equation-b: '(a+1' cannot be read from '(a+1' on"},
+      {{"--equation-b=a+1)*2"}, "option --equation-b: 'a+1)*2' cannot be read from ')*2' on"},
+      {{"--equation-b=+.5"}, "option --equation-b: '+.5' cannot be read from '.5' on"},
+      {{"--equation-b=4/.5"}, "option --equation-b: '4/.5' cannot be read from '.5' on"},
+      {{"--equation-b=A*A(B)"}, "option --equation-b: 'A*A(B)' cannot be read from '(B)' on"},
+      {{"--equation-b=C"}, "option --equation-b: 'C' cannot be read from 'C' on"},
       // The first fault is the one reported.
       {{"--pause", "stray", "--nope"}, "unexpected argument 'stray'"},
   };
@@ -174,6 +187,20 @@ TEST(CommandLine, ValuesAsTaken) {
   EXPECT_FALSE(none.Lesson.EquationBGiven || none.Lesson.EquationCGiven || none.Lesson.PrintDecimals ||
                none.Lesson.PauseAfterCell || none.Lesson.DelayAfterCell || none.Lesson.ComputeAgain);
   EXPECT_TRUE(none.Lesson.ColumnA.empty());
+}
+
+// Every equation Compute reads to its end is taken as it is written, the
+// odd ones too: a missing operand counts as 0, blanks are skipped, 2A is 2*A.
+TEST(CommandLine, ReadableEquationsAreTaken) {
+  for (std::string_view equation : {"4+A", "3*(B+2)+A", "A/8 - 2A", "2A", "A2", ".5", "a+", "2 3", "1.5E2",
+                                    "-2^2", "3*-2", "2^3^2", "7*(A+6)", "b*b", "A/0", "+5", "1E", "(A)*(B)",
+                                    "((A+1)*2)", "2.A", "--A", "  "}) {
+    SCOPED_TRACE(equation);
+    std::string arg = "--equation-b=" + std::string(equation);
+    std::vector<std::string_view> args = {arg};
+    CommandLine line = ReadCommandLine(args);
+    EXPECT_EQ(line.Action, CommandAction::Run) << line.Error;
+  }
 }
 
 // The equation field holds 79 characters: a longer equation keeps its first

@@ -7,10 +7,10 @@
 
 #include "runtime/heap.h"
 #include "screen/keys.h"
-#include "tty/render.h"
 #include "support/closing_text.h"
 #include "support/tumblix_run.h"
 #include "textfmt/textfmt.h"
+#include "tty/render.h"
 #include "worksheet/worksheet.h"
 
 namespace {

@@ -1,0 +1,278 @@
+#include "worksheet/link.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lang/lang.h"
+
+namespace {
+
+std::string Upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+std::string Trimmed(std::string_view text) {
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "";
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+void ExpectSameLesson(const LessonOptions& read, const LessonOptions& lesson) {
+  EXPECT_TRUE(read.EquationBGiven && read.EquationCGiven);
+  EXPECT_EQ(read.EquationB.Str(), Upper(Trimmed(lesson.EquationB.View())));
+  EXPECT_EQ(read.EquationC.Str(), Upper(Trimmed(lesson.EquationC.View())));
+  EXPECT_EQ(read.ColumnA, lesson.ColumnA);
+  EXPECT_EQ(read.PrintDecimals, lesson.PrintDecimals);
+  EXPECT_EQ(read.PauseAfterCell, lesson.PauseAfterCell);
+  EXPECT_EQ(read.DelayAfterCell, lesson.DelayAfterCell);
+  if (lesson.DelayAfterCell) {
+    EXPECT_EQ(read.DelayAmount, lesson.DelayAmount);
+  }
+  EXPECT_EQ(read.ComputeAgain, lesson.ComputeAgain);
+}
+
+TEST(Link, RefusedLinksSayWhatIsWrongInTheLinksTerms) {
+  const std::string accepts = "A lesson link can have: help, version, equation-b, equation-c, column-a, decimals, "
+                              "pause, delay, again, mouse, language.";
+  const std::string equation = "An equation holds numbers (2.5 with a point), the letters A and B, + - * / ^, "
+                               "parentheses and blanks.";
+  const std::string delay = "delay takes the milliseconds to wait after each cell, from 0 to 9999, such as "
+                            "delay=1500.";
+  const struct {
+    std::string query;
+    std::string why, accepted;  // after "This lesson link cannot be opened: ", and the line under it
+  } cases[] = {
+      {"?equation-b=A*2x", "in 'equation-b=A*2x', 'A*2x' cannot be read from 'x' on", equation},
+      {"equation-c=A%232", "in 'equation-c=A%232', 'A%232' cannot be read from '#2' on", equation},
+      {"equation-b=A*2,5", "in 'equation-b=A*2,5', 'A*2,5' cannot be read from ',5' on", equation},
+      {"equation-b=(A+1", "in 'equation-b=(A+1', '(A+1' cannot be read from '(A+1' on", equation},
+      {"equation-b=A%00", "in 'equation-b=A%00', 'A%00' holds a character that is not printable ASCII", equation},
+      {"equation-b=A%2", "'equation-b=A%2' has '%2', which is no escape",
+       "In a link, % and two hexadecimal digits stand for one character: %2A for *, %26 for &, %25 for % itself."},
+      {"pa%zzuse", "'pa%zzuse' has '%zz', which is no escape",
+       "In a link, % and two hexadecimal digits stand for one character: %2A for *, %26 for &, %25 for % itself."},
+      {"again&colour=red", "'colour=red' is not a part a lesson can have", accepts},
+      {"show-lesson", "'show-lesson' is not a part a lesson can have", accepts},
+      {"print=practice", "'print=practice' is not a part a lesson can have", accepts},
+      {"pause=yes", "'pause=yes' has a value, but pause takes none", "Write pause alone, without = and a value."},
+      {"delay", "'delay' has no value", delay},
+      {"delay=", "'delay=' has no value", delay},
+      {"delay=10000", "in 'delay=10000', '10000' is not a whole number from 0 to 9999", delay},
+      {"Pause&PAUSE", "'PAUSE' is there a second time", "Each part can be there only once."},
+      {"column-a=1,,2", "in 'column-a=1,,2', '1,,2' is not one to six whole numbers of 1 to 9 digits, separated by "
+                        "commas",
+       "column-a takes one to six whole numbers of 1 to 9 digits, separated by commas, such as column-a=2,5,-3."},
+      {"language=xx", "in 'language=xx', 'xx' is not one of " + LanguageList(), "language takes one of " +
+                                                                                   LanguageList() + "."},
+      // The first fault is the one said.
+      {"delay=x&nope", "in 'delay=x', 'x' is not a whole number from 0 to 9999", delay},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    CommandLine line = ReadLink(c.query, "en-GB");
+    EXPECT_EQ(line.Action, CommandAction::Refuse);
+    EXPECT_EQ(line.Error, "This lesson link cannot be opened: " + c.why + ".\n" + c.accepted);
+    EXPECT_EQ(line.Error.find("--"), std::string::npos);
+  }
+}
+
+TEST(Link, ARefusalIsSaidInTheLinksLanguageElseTheBrowsers) {
+  if (FindCatalogue("de") == nullptr) GTEST_SKIP() << "no German catalogue";
+  std::string german = ReadLink("language=de&delay=x", "fr").Error;
+  EXPECT_EQ(german.rfind("Dieser Link", 0), 0u) << german;
+  EXPECT_EQ(ReadLink("delay=x", "de-AT,fr").Error, german);
+  EXPECT_EQ(ReadLink("language=xx", "de").Error.rfind("Dieser Link", 0), 0u);
+}
+
+TEST(Link, PartsAreReadAsTheCommandLineReadsTheOptions) {
+  CommandLine line = ReadLink("?Equation-B=a%2A2+b&&COLUMN-A=-5,007&decimals&delay=0050&Language=DE&again&mouse",
+                              "fr");
+  ASSERT_EQ(line.Action, CommandAction::Run) << line.Error;
+  EXPECT_EQ(line.Lesson.EquationB.Str(), "A*2+B");  // a "+" is a plus
+  EXPECT_EQ(line.Lesson.ColumnA, (std::vector<Number>{-5, 7}));
+  EXPECT_TRUE(line.Lesson.PrintDecimals && line.Lesson.ComputeAgain && line.Mouse);
+  EXPECT_EQ(line.Lesson.DelayAmount, 50);
+  EXPECT_EQ(line.Language, FindCatalogue("de") != nullptr ? "de" : "en");
+  EXPECT_FALSE(line.Lesson.EquationCGiven);
+
+  // An escaped "=" ends a name all the same.
+  EXPECT_EQ(ReadLink("language%3Dfr", "en").Language, FindCatalogue("fr") != nullptr ? "fr" : "en");
+  EXPECT_EQ(ReadLink("help", "en").Action, CommandAction::Help);
+  EXPECT_EQ(ReadLink("", "en").Action, CommandAction::Run);
+  EXPECT_EQ(ReadLink("?", "en").Action, CommandAction::Run);
+
+  // A link of any length: two megabytes of escaped blanks around an equation.
+  std::string query = "equation-c=";
+  query.reserve(2100100);
+  for (int i = 0; i < 700000; ++i) query += i == 350000 ? "7*a" : "%20";
+  CommandLine wide = ReadLink(query, "en");
+  ASSERT_EQ(wide.Action, CommandAction::Run) << wide.Error.substr(0, 200);
+  EXPECT_EQ(wide.Lesson.EquationC.Str(), "7*A");
+}
+
+TEST(Link, WithoutALanguageTheFirstOfTheBrowsersThatTumblixSpeaks) {
+  const struct {
+    std::string_view languages, code;
+  } cases[] = {
+      {"", "en"}, {"xx", "en"}, {"en-US,de", "en"}, {"de-AT,en", "de"}, {"pt-BR,ES-419,fr", "es"}, {"FR", "fr"},
+      {"zz,,fr-CA", "fr"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.languages);
+    std::string_view expected = c.code == EnglishCode || FindCatalogue(c.code) != nullptr ? c.code : EnglishCode;
+    EXPECT_EQ(FirstLanguage(c.languages), expected);
+    EXPECT_EQ(ReadLink("again", c.languages).Language, expected);
+  }
+}
+
+TEST(Link, TheQueryEscapesOnlyWhatAnAddressNeeds) {
+  LessonOptions lesson;
+  lesson.EquationBGiven = lesson.EquationCGiven = true;
+  lesson.EquationB = "  7*(A+6) ";
+  lesson.ColumnA = {1, -2, 999999999};
+  lesson.DelayAfterCell = true;
+  lesson.DelayAmount = 5;
+  lesson.ComputeAgain = true;
+  EXPECT_EQ(LessonQuery(lesson, "de"), "equation-b=7*(A+6)&equation-c=%20&column-a=1,-2,999999999&delay=5&again&language=de");
+  EXPECT_EQ(LessonCommand(lesson, "de"),
+            "tumblix --equation-b='7*(A+6)' --equation-c=' ' --column-a=1,-2,999999999 --delay=5 --again --language=de");
+  lesson.EquationB = "A&B#C%D E'F\"<>`{|}\\^[]";
+  lesson.PrintDecimals = true;
+  lesson.PauseAfterCell = true;
+  lesson.DelayAfterCell = false;
+  EXPECT_EQ(LessonQuery(lesson, "en"), "equation-b=A%26B%23C%25D%20E'F%22%3C%3E%60%7B%7C%7D%5C%5E%5B%5D&"
+                                       "equation-c=%20&column-a=1,-2,999999999&decimals&pause&again&language=en");
+  EXPECT_EQ(LessonCommand(lesson, "en"), "tumblix --equation-b='A&B#C%D E'\\''F\"<>`{|}\\^[]' --equation-c=' ' "
+                                         "--column-a=1,-2,999999999 --decimals --pause --again --language=en");
+}
+
+// A readable equation of up to 79 characters, blanks around it; ".5" only
+// at its start, where it reads as 0.5.
+std::string RandomEquation(std::mt19937& random) {
+  static const std::vector<std::string> operands = {"A", "B", "a", "b", "2", "2.5", "0.5", "1E2", "12A", "(A+B)",
+                                                    "7 3", "(-A)", "B2"};
+  static const std::vector<std::string> operators = {"+", "-", "*", "/", "^", " + ", "*-"};
+  std::string text(random() % 3, ' ');
+  if (random() % 8 == 0) text += ".5*";
+  std::size_t terms = 1 + random() % 8;
+  for (std::size_t i = 0; i < terms; ++i) {
+    if (i > 0) text += operators[random() % operators.size()];
+    text += operands[random() % operands.size()];
+  }
+  text.append(random() % 3, ' ');
+  return text.substr(0, 79);
+}
+
+LessonOptions RandomLesson(std::mt19937& random) {
+  LessonOptions lesson;
+  lesson.EquationBGiven = lesson.EquationCGiven = true;
+  lesson.EquationB = ShortString(RandomEquation(random));
+  lesson.EquationC = ShortString(random() % 8 == 0 ? std::string(random() % 3, ' ') : RandomEquation(random));
+  const Number edges[] = {0, -1, 999999999, -999999999, 10000, -99999};
+  for (int row = 1; row <= 6; ++row) {
+    long digits = random() % 2 == 0 ? 999999999 : 999;  // short ones as often as long ones
+    lesson.ColumnA.push_back(random() % 3 == 0 ? edges[random() % std::size(edges)]
+                                                : static_cast<Number>(static_cast<long>(random() % (2 * digits + 1)) - digits));
+  }
+  lesson.PrintDecimals = random() % 2 == 0;
+  lesson.PauseAfterCell = random() % 2 == 0;
+  lesson.DelayAfterCell = random() % 2 == 0;
+  lesson.DelayAmount = static_cast<std::int16_t>(random() % 10000);
+  lesson.ComputeAgain = random() % 2 == 0;
+  return lesson;
+}
+
+std::vector<std::string_view> Languages() {
+  std::vector<std::string_view> codes = {EnglishCode};
+  for (const Catalogue& catalogue : Catalogues) codes.push_back(catalogue.Code);
+  return codes;
+}
+
+TEST(Link, EveryLessonComesBackFromItsQuery) {
+  std::mt19937 random(20270103);
+  std::vector<std::string_view> languages = Languages();
+  for (int i = 0; i < 2000; ++i) {
+    LessonOptions lesson = RandomLesson(random);
+    std::string_view language = languages[random() % languages.size()];
+    std::string query = LessonQuery(lesson, language);
+    SCOPED_TRACE(query);
+    CommandLine line = ReadLink(query, "en");
+    ASSERT_EQ(line.Action, CommandAction::Run) << line.Error;
+    EXPECT_EQ(line.Language, language);
+    ExpectSameLesson(line.Lesson, lesson);
+  }
+}
+
+// Any printable text comes back from the query unchanged: taken where
+// Compute can read it, else refused as that very text.
+TEST(Link, AnyEquationComesBackFromItsQueryAsItsOwnText) {
+  std::mt19937 random(7);
+  for (int i = 0; i < 2000; ++i) {
+    std::string equation;
+    for (std::size_t n = 1 + random() % 20; n > 0; --n) equation += static_cast<char>(' ' + random() % 95);
+    LessonOptions lesson;
+    lesson.EquationBGiven = lesson.EquationCGiven = true;
+    lesson.EquationB = ShortString(equation);
+    lesson.EquationC = "A";
+    std::string query = LessonQuery(lesson, "en");
+    SCOPED_TRACE(query);
+    CommandLine line = ReadLink(query, "en");
+    if (line.Action == CommandAction::Run) {
+      EXPECT_EQ(line.Lesson.EquationB.Str(), Upper(Trimmed(equation)));
+    } else {
+      EXPECT_EQ(line.Refused.What, Fault::BadValue) << line.Error;
+      EXPECT_EQ(line.Refused.Option, "equation-b");
+      EXPECT_EQ(line.Refused.Value, Trimmed(equation));
+    }
+  }
+}
+
+#ifndef __EMSCRIPTEN__
+// The command line, read by a POSIX shell, starts the same lesson.
+TEST(Link, EveryLessonComesBackFromItsCommandLine) {
+  std::mt19937 random(1);
+  std::vector<std::string_view> languages = Languages();
+  for (int i = 0; i < 40; ++i) {
+    LessonOptions lesson = RandomLesson(random);
+    if (i % 4 == 0) lesson.EquationB = "A*'B'+\"$(echo x)\"`x` \\ ;&|";  // no equation, but quoted all the same
+    std::string_view language = languages[random() % languages.size()];
+    std::string command = LessonCommand(lesson, language);
+    SCOPED_TRACE(command);
+    ASSERT_EQ(command.rfind("tumblix ", 0), 0u);
+    // The shell's words, one a line: none of the values holds a newline.
+    std::string script = testing::TempDir() + "lesson.sh";
+    FILE* file = std::fopen(script.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs(("printf '%s\\n' " + command.substr(8) + "\n").c_str(), file);
+    std::fclose(file);
+    FILE* shell = popen(("sh " + script).c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    std::string words;
+    char buffer[512];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, shell)) > 0;) words.append(buffer, n);
+    pclose(shell);
+    std::vector<std::string> args;
+    for (std::size_t start = 0, end; (end = words.find('\n', start)) != std::string::npos; start = end + 1)
+      args.push_back(words.substr(start, end - start));
+    std::vector<std::string_view> views(args.begin(), args.end());
+    if (i % 4 == 0) {
+      ASSERT_FALSE(args.empty());
+      EXPECT_EQ(args[0], "--equation-b=A*'B'+\"$(echo x)\"`x` \\ ;&|");
+      continue;
+    }
+    CommandLine line = ReadCommandLine(views);
+    ASSERT_EQ(line.Action, CommandAction::Run) << line.Error;
+    EXPECT_EQ(line.Language, language);
+    ExpectSameLesson(line.Lesson, lesson);
+  }
+}
+#endif
+
+}  // namespace
