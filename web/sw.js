@@ -7,9 +7,11 @@
 const cacheName = 'tumblix-' + build;
 
 self.addEventListener('install', (event) => {
-  // Past the browser's own cache, so a new build's files are the new ones.
+  // Each file asked of the server again (a file the visit has just loaded
+  // comes back unchanged, and is not fetched twice), so a new build's files
+  // are the new ones.
   event.waitUntil(caches.open(cacheName)
-    .then((cache) => cache.addAll(files.map((file) => new Request(file, { cache: 'reload' }))))
+    .then((cache) => cache.addAll(files.map((file) => new Request(file, { cache: 'no-cache' }))))
     .then(() => self.skipWaiting()));
 });
 

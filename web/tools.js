@@ -78,8 +78,7 @@
 
   function drawQr(library, whole) {
     let code = null;
-    // Levels of error correction from the most to the least, as long as the
-    // link fits.
+    // Medium error correction, or low where the link is too long for it.
     for (const level of ['M', 'L']) {
       try {
         code = library(0, level);

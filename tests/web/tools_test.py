@@ -304,6 +304,7 @@ def test_print(page):
         ActionChains(page.driver).send_keys(Keys.ESCAPE).perform()
         check(wait_until(lambda: page.js("return document.activeElement.id") == "type"),
               f"{query}: the focus is not back on the worksheet")
+        check(page.violations() == [], f"{query}: Print broke the page's policy: {page.violations()}")
 
 
 def caches(page):
@@ -329,6 +330,7 @@ def test_offline(page):
               "/qrcode.js" not in kept[0][1], f"the first visit keeps {kept}")
         errors = driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"]
         check(errors == [], f"the site cannot be installed: {errors}")
+        check(page.violations() == [], f"the worker or the manifest broke the page's policy: {page.violations()}")
         driver.find_element(By.ID, "lesson-link").click()
         check(wait_until(lambda: page.js("return !document.getElementById('lesson-qr').hidden")), "no QR code")
         check(wait_until(lambda: "/qrcode.js" in caches(page)[0][1]), "the QR library is not kept")
