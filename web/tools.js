@@ -93,9 +93,11 @@
     qrSaid.hidden = !!code;
     qrSaid.textContent = code ? '' : texts.qrTooLong;
     if (!code) return;
-    // Whole device pixels a module, four modules of white around.
+    // Whole device pixels a module, four modules of white around; as large
+    // as a phone on its side leaves room for beside the link.
     const count = code.getModuleCount(), ratio = window.devicePixelRatio || 1;
-    const size = Math.max(2, Math.floor(240 * ratio / (count + 8)));
+    const room = Math.max(120, Math.min(240, innerHeight - 190));
+    const size = Math.max(2, Math.floor(room * ratio / (count + 8)));
     qr.width = qr.height = size * (count + 8);
     qr.style.width = qr.style.height = qr.width / ratio + 'px';
     const context = qr.getContext('2d');
