@@ -72,6 +72,17 @@ void ClickEdit(EditState& edit, int offset) {
   AdjustScroll(edit.Cursor, edit.Width, edit.Scroll);
 }
 
+// A paste types its first line as its keys would, but no control
+// character: a paste gives no commands.
+void TypePasted(EditState& edit, std::string_view text) {
+  for (char pasted : text.substr(0, text.find_first_of("\r\n"))) {
+    const auto c = static_cast<std::uint8_t>(pasted);
+    if (c < ' ' || c == CharDel) continue;
+    const KeyCode key = EditKey(CharKey(c));
+    ApplyEditCommand(edit, Editor.KeyMap(key), KeyChar(key));
+  }
+}
+
 }  // namespace
 
 EditCommand DefaultKeyMap(KeyCode key) {
@@ -250,6 +261,10 @@ void EditLine(const ShortString& prompt, int row, int column, int maxLength, Att
     SetCursorPos(fieldStart + edit.Cursor - 1 - edit.Scroll, row);
 
     InputEvent event = ReadInput();
+    if (event.Pasted) {
+      TypePasted(edit, event.Text);
+      continue;
+    }
     if (event.Mouse) {
       const MouseEvent& mouse = *event.Mouse;
       if (Editor.EditTakesClicks && mouse.Action == MouseAction::Click && mouse.Row == row &&

@@ -3,7 +3,9 @@
 // position, and reports only when they are wanted; it ends each call; whatever it keeps
 // waiting times out by its deadline; and how the bytes are split into reads
 // within the Esc timeout changes nothing, so the tail of a sequence that
-// arrives late never turns into typed characters.
+// arrives late never turns into typed characters (an Esc that ends a read
+// aside: a later read joins it only to finish a sequence).
+#include <algorithm>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -96,10 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Any clock: gaps both shorter and longer than the Esc timeout.
   Decode(utf8, mouse, reads, 256);
-  // Reads that each come within the timeout decode as one read does.
+  // Reads that each come within the timeout decode as one read does, but
+  // for an Esc that ends a read: only what is read with it makes an Alt key.
   const std::vector<InputEvent> split = Decode(utf8, mouse, reads, KeyDecoder::EscTimeoutMs);
   const std::vector<InputEvent> whole = Decode(utf8, mouse, {{all, 0}}, 1);
-  FUZZ_CHECK(split == whole);
+  if (std::none_of(reads.begin(), reads.end() - (reads.empty() ? 0 : 1),
+                   [](const Read& read) { return !read.bytes.empty() && read.bytes.back() == '\x1b'; }))
+    FUZZ_CHECK(split == whole);
   // Without mouse reports wanted, the keys are those around the reports.
   if (mouse) {
     std::vector<InputEvent> keys;

@@ -1,6 +1,10 @@
 #include "screen/keys.h"
 
+#include <algorithm>
 #include <string_view>
+
+#include "screen/cp437.h"
+#include "screen/utf8.h"
 
 namespace {
 
@@ -46,4 +50,17 @@ KeyCode CharKey(std::uint8_t c) {
   if (c < CharEsc) return MakeKey(PrintableScan(static_cast<std::uint8_t>('a' + c - 1)), c);
   if (c < CharDel) return MakeKey(PrintableScan(c), c);
   return c;
+}
+
+InputEvent PasteOf(std::string_view utf8) {
+  utf8 = utf8.substr(0, std::min(utf8.size(), MaxPaste));
+  std::string text;
+  while (!utf8.empty()) {
+    const Utf8Char c = ReadUtf8(utf8, Utf8Rules::Strict);
+    utf8.remove_prefix(c.Length);
+    if (c.State != Utf8Char::Whole) continue;
+    if (c.Code < 0x80) text += static_cast<char>(c.Code);
+    else if (std::uint8_t code = UnicodeToCp437(c.Code)) text += static_cast<char>(code);
+  }
+  return InputEvent(std::move(text));
 }

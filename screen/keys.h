@@ -4,8 +4,12 @@
 // names here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "screen/screen.h"
 
@@ -123,12 +127,24 @@ struct MouseEvent {
   friend bool operator==(const MouseEvent&, const MouseEvent&) = default;
 };
 
-// What a terminal delivers: a key, or a mouse report.
+// A paste keeps this much of its text; the rest is dropped.
+inline constexpr std::size_t MaxPaste = 64 * 1024;
+
+// What a terminal delivers: a key, a mouse report, or text pasted, in code
+// page 437 with its line breaks and tabs as they came (at most MaxPaste).
 struct InputEvent {
   KeyCode Key = 0;
   std::optional<MouseEvent> Mouse;
+  bool Pasted = false;
+  std::string Text;  // what was pasted
 
   InputEvent(KeyCode key) : Key(key) {}
   InputEvent(MouseEvent mouse) : Mouse(mouse) {}
+  explicit InputEvent(std::string pasted) : Pasted(true), Text(std::move(pasted)) {}
   friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };
+
+// A paste of UTF-8 text, its first MaxPaste bytes taken as typed characters
+// are: those code page 437 holds, the rest dropped; the control characters
+// stay, for the reader to tell lines apart.
+InputEvent PasteOf(std::string_view utf8);

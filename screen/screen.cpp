@@ -116,6 +116,7 @@ InputEvent ReadInput() {
         return event;
       continue;
     }
+    if (event.Pasted) return event;
     if (event.Key == KeyBreak && Display.BreakCheck) EndByBreak();
     if (event.Key == KeyIns) Display.InsertOn = !Display.InsertOn;  // as the PC keyboard toggles it
     return event;
@@ -125,7 +126,7 @@ InputEvent ReadInput() {
 KeyCode ReadKeyStroke() {
   for (;;) {
     InputEvent event = ReadInput();
-    if (!event.Mouse) return event.Key;
+    if (!event.Mouse && !event.Pasted) return event.Key;
   }
 }
 
@@ -137,6 +138,7 @@ std::uint8_t ReadCharOrMouse(std::optional<MouseEvent>& mouse) {
     return Display.PendingScan;
   }
   InputEvent event = ReadInput();
+  while (event.Pasted) event = ReadInput();  // no key: a menu or a question drops it
   if (event.Mouse) {
     mouse = event.Mouse;
     return 0;

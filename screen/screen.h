@@ -115,7 +115,8 @@ void CursorHidden();
 // Mouse reports come to the callers that take them: a click of the left
 // button and a turn of the wheel end the wait of ReadInput (and come back in
 // place of the key) and of ReadCharOrMouse (in mouse, the result then 0). The
-// other reads pass over every report, as a click is no key.
+// other reads pass over every report, as a click is no key. A paste comes
+// back from ReadInput alone; every other read passes over it.
 InputEvent ReadInput();
 std::uint8_t ReadCharOrMouse(std::optional<MouseEvent>& mouse);
 KeyCode ReadKeyStroke();

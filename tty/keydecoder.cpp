@@ -13,7 +13,7 @@ namespace {
 // A decoded prefix of the input: a key, a mouse report, bytes to drop, or
 // not yet complete.
 struct Match {
-  enum Kind { Key, Mouse, Drop, Partial, Overlong } kind;
+  enum Kind { Key, Mouse, Drop, Partial, Overlong, PasteStart } kind;
   std::size_t length = 0;
   KeyCode key = 0;
   MouseEvent mouse{};
@@ -169,6 +169,7 @@ Match DecodeSequence(std::string_view s) {
       if (intermediates) return DropOf(i + 1);
       if (introducer == '[' && s[2] == '<' && (b == 'M' || b == 'm'))
         return DecodeSgrMouse(i + 1, s.substr(2, i - 2), static_cast<char>(b));
+      if (introducer == '[' && b == '~' && s.substr(2, i - 2) == "200") return {Match::PasteStart, i + 1};
       auto key = SequenceKey(introducer, s.substr(2, i - 2), static_cast<char>(b));
       return key ? KeyOf(i + 1, *key) : DropOf(i + 1);
     }
@@ -219,32 +220,122 @@ Match Decode(std::string_view s, bool utf8) {
   return KeyOf(1, CharKey(b));
 }
 
+bool IsParameter(char c) { return c >= 0x30 && c <= 0x3F; }
+
+// How many bytes of rest finish the sequence that held begins (its Esc, or
+// its Esc, introducer and parameters) as a sequence ends: parameter bytes,
+// then one final byte; 0 when rest does not. A rest that begins with Esc
+// begins a sequence of its own.
+std::size_t Finishing(std::string_view held, std::string_view rest, bool utf8) {
+  if (rest.empty() || rest[0] == CharEsc) return 0;
+  const std::string joined = std::string(held) + std::string(rest);
+  const Match match = Decode(joined, utf8);
+  if (match.kind == Match::Partial || match.kind == Match::Overlong || match.length <= held.size()) return 0;
+  std::size_t at = joined.find_first_not_of('\x1b');  // the introducer (rxvt's Meta has two Escs)
+  if (joined[at] != '[' && joined[at] != 'O') return 0;
+  // The older mouse report: ESC [ M and three bytes of any value.
+  if (joined.substr(at, 2) == "[M") return match.length == at + 5 ? match.length - held.size() : 0;
+  ++at;
+  // The Linux console's function keys: ESC [ [ and a letter.
+  if (joined[at - 1] == '[' && at + 1 < match.length && joined[at] == '[') ++at;
+  for (; at + 1 < match.length; ++at)
+    if (!IsParameter(joined[at])) return 0;
+  const auto final = static_cast<unsigned char>(joined[match.length - 1]);
+  return at + 1 == match.length && ((final >= 0x40 && final <= 0x7E) || final == '$') ? match.length - held.size() : 0;
+}
+
+// A bracketed paste ends with this; a part of it at the end of a read waits
+// for the next.
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+
+std::size_t PasteEndBegun(std::string_view bytes) {
+  for (std::size_t n = std::min(bytes.size(), kPasteEnd.size() - 1); n > 0; --n)
+    if (bytes.ends_with(kPasteEnd.substr(0, n))) return n;
+  return 0;
+}
+
 }  // namespace
+
+std::int64_t EscTimeoutOf(const char* escdelay) {
+  std::string_view digits = escdelay ? escdelay : "";
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return KeyDecoder::EscTimeoutMs;
+  // Leading zeros count for nothing; any other digit beyond five is too many.
+  digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size() - 1));
+  if (digits.size() > 5) return KeyDecoder::EscTimeoutMs;
+  std::int64_t ms = 0;
+  for (char c : digits) ms = ms * 10 + (c - '0');
+  return ms <= KeyDecoder::MaxEscTimeoutMs ? ms : KeyDecoder::EscTimeoutMs;
+}
 
 void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowMs) {
   if (bytes.empty()) return;
+  if (paste_) {
+    pending_.append(bytes);
+    last_feed_ = nowMs;
+    return;
+  }
   if (nowMs - last_feed_ >= esc_timeout_) overlong_ = false;
-  pending_.append(bytes.substr(LateTail(bytes, nowMs)));
+  bytes.remove_prefix(LateTail(bytes, nowMs));
+  // Only bytes read together with an Esc make an Alt key: a later read joins
+  // Escs held alone only when it finishes the sequence they begin.
+  if (!bytes.empty() && !pending_.empty() && pending_.find_first_not_of('\x1b') == std::string::npos &&
+      Finishing(pending_, bytes, utf8_) == 0)
+    escs_alone_ = pending_.size();
+  pending_.append(bytes);
   last_feed_ = nowMs;
 }
 
-// How many of the bytes just read finish the sequence the timeout cut off:
-// none unless they are the first read after it, come soon enough and end in
-// the sequence's final byte. After an Esc alone only an introducer counts,
-// so that an Esc pressed, then any key, stays two keys.
+// How many of the bytes just read belong to the sequence the timeout cut
+// off: none unless they are the first read after it (or after the reads
+// that went on with it) and come soon enough. They belong to it when they
+// finish it; and, once its introducer came, when they are parameter bytes
+// that go on with it, as a link may cut a sequence more than once. After an
+// Esc alone only a read that finishes a sequence counts, so that an Esc
+// pressed, then any key, stays two keys.
 std::size_t KeyDecoder::LateTail(std::string_view bytes, std::int64_t nowMs) {
   const std::string cut = std::exchange(cut_, {});
   if (cut.empty() || !pending_.empty() || nowMs - cut_at_ > LateTailMs) return 0;
-  if (cut == "\x1b" && bytes[0] != '[' && bytes[0] != 'O') return 0;
-  const std::string joined = cut + std::string(bytes);
-  Match match = Decode(joined, utf8_);
-  if (match.kind == Match::Partial || match.kind == Match::Overlong || match.length <= cut.size()) return 0;
-  auto final = static_cast<unsigned char>(joined[match.length - 1]);
-  return final >= 0x40 && final <= 0x7E ? match.length - cut.size() : 0;
+  if (Decode(cut + std::string(bytes), utf8_).kind == Match::PasteStart) {
+    pending_ = cut;  // a paste begins: its text is no late rest
+    return 0;
+  }
+  if (std::size_t rest = Finishing(cut, bytes, utf8_)) return rest;
+  if (cut.find_first_not_of('\x1b') == std::string::npos ||
+      !std::all_of(bytes.begin(), bytes.end(), IsParameter))
+    return 0;
+  cut_ = cut + std::string(bytes);
+  if (Decode(cut_, utf8_).kind != Match::Partial) cut_.clear();  // too long to be a key's
+  return bytes.size();
+}
+
+// Moves the paste's text out of pending_, up to its end, keeping MaxPaste
+// bytes; true once the paste is whole: its end came, or nothing did for
+// PasteIdleMs (whatever came is the paste then).
+bool KeyDecoder::TakePaste(std::int64_t nowMs) {
+  const std::size_t end = pending_.find(kPasteEnd);
+  const bool whole = end != std::string::npos || nowMs - last_feed_ >= PasteIdleMs;
+  const std::size_t text = end != std::string::npos ? end : whole ? pending_.size()
+                                                                  : pending_.size() - PasteEndBegun(pending_);
+  paste_->append(pending_, 0, std::min(text, MaxPaste - paste_->size()));
+  pending_.erase(0, end != std::string::npos ? end + kPasteEnd.size() : text);
+  return whole;
 }
 
 std::optional<InputEvent> KeyDecoder::Next(std::int64_t nowMs) {
-  while (!pending_.empty()) {
+  while (!pending_.empty() || paste_) {
+    if (paste_) {
+      if (!TakePaste(nowMs)) return std::nullopt;
+      std::string bytes = *std::exchange(paste_, std::nullopt);
+      // Without UTF-8, bytes above ASCII are ignored, as they are in keys.
+      if (!utf8_) std::erase_if(bytes, [](char b) { return static_cast<unsigned char>(b) >= 0x80; });
+      return PasteOf(bytes);
+    }
+    if (escs_alone_ > 0) {
+      --escs_alone_;
+      pending_.erase(0, 1);
+      return KeyEsc;
+    }
     if (overlong_) {
       // The rest of a sequence too long to keep: up to its final byte.
       auto b = static_cast<unsigned char>(pending_[0]);
@@ -257,7 +348,7 @@ std::optional<InputEvent> KeyDecoder::Next(std::int64_t nowMs) {
     if (match.kind == Match::Partial) {
       if (nowMs - last_feed_ < esc_timeout_) return std::nullopt;
       // What is open is all that is left: one or two Escs, or a broken
-      // sequence. An Esc taken alone, and the start of a click report (never
+      // sequence. An Esc taken alone, and the start of a sequence (never
       // typed), may still see their rest come late.
       cut_at_ = last_feed_;
       if (pending_.find_first_not_of('\x1b') == std::string::npos) {
@@ -265,11 +356,12 @@ std::optional<InputEvent> KeyDecoder::Next(std::int64_t nowMs) {
         cut_.assign(1, CharEsc);
         return KeyEsc;
       }
-      if (pending_.starts_with("\x1b[<")) cut_ = pending_;
+      cut_ = pending_[0] == CharEsc ? pending_ : std::string();
       pending_.clear();
       continue;
     }
     pending_.erase(0, match.length);
+    if (match.kind == Match::PasteStart) paste_.emplace();
     if (match.kind == Match::Key) return match.key;
     if (match.kind == Match::Mouse && mouse_) return match.mouse;
   }
@@ -277,6 +369,8 @@ std::optional<InputEvent> KeyDecoder::Next(std::int64_t nowMs) {
 }
 
 std::optional<std::int64_t> KeyDecoder::Deadline() const {
+  if (paste_) return last_feed_ + PasteIdleMs;
   if (pending_.empty()) return std::nullopt;
-  return last_feed_ + esc_timeout_;
+  // Escs that a later read ended are keys now.
+  return escs_alone_ > 0 ? last_feed_ : last_feed_ + esc_timeout_;
 }

@@ -5,13 +5,21 @@
 // the terminal's mouse reports, each as one event.
 //
 // A lone Esc looks like the start of a sequence, so it is told apart by time:
-// when nothing completes it within the Esc timeout, it is the Esc key. The
-// clock is the caller's, so that tests can drive it.
+// when nothing completes it within the Esc timeout, it is the Esc key. Only
+// bytes read together with it make an Alt key: a later read joins it only
+// when it finishes the sequence the Esc begins, so an Esc and then a key are
+// two keys however long the timeout. The clock is the caller's, so that
+// tests can drive it.
 //
-// A slow link may deliver the rest of a sequence after that timeout: when
-// the first bytes read after an Esc taken alone (or after the start of a
-// click report that was dropped) finish that sequence, all in one read and
-// within LateTailMs, they are dropped whole instead of typed.
+// A slow link may cut a sequence anywhere and deliver the rest after that
+// timeout. What the timeout cut off (an Esc taken alone, or the start of a
+// sequence, which is dropped) waits LateTailMs for its rest: the first read
+// after it that finishes it is dropped up to the sequence's final byte, and
+// what follows is typed; reads of parameter bytes that go on with a started
+// sequence are dropped and wait with it.
+//
+// A bracketed paste (ESC [200~, the text, ESC [201~) is one event however
+// many reads bring it, its text kept up to MaxPaste bytes.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +34,9 @@ class KeyDecoder {
  public:
   static constexpr std::int64_t EscTimeoutMs = 20;
   static constexpr std::int64_t LateTailMs = 1000;
+  static constexpr std::int64_t MaxEscTimeoutMs = 10000;
+  // A paste whose end does not come this long after its last bytes ends there.
+  static constexpr std::int64_t PasteIdleMs = 1000;
 
   // Without UTF-8 (another locale), bytes above ASCII are ignored: their
   // meaning is unknown. Without mouse, a mouse report is dropped whole.
@@ -41,8 +52,10 @@ class KeyDecoder {
 
  private:
   std::size_t LateTail(std::string_view bytes, std::int64_t nowMs);
+  bool TakePaste(std::int64_t nowMs);
 
   std::string pending_;
+  std::size_t escs_alone_ = 0;  // Escs first in pending_ that a later read ended: keys of their own
   std::int64_t last_feed_ = 0;
   std::int64_t esc_timeout_;
   bool overlong_ = false;  // dropping the rest of an overlong sequence
@@ -51,4 +64,10 @@ class KeyDecoder {
   std::int64_t cut_at_ = 0;
   bool utf8_;
   bool mouse_;
+  std::optional<std::string> paste_;  // inside a paste: its bytes so far
 };
+
+// The Esc timeout that ESCDELAY's text gives, as curses programs read it: a
+// decimal number of milliseconds from 0 to MaxEscTimeoutMs; anything else,
+// or nothing, keeps the default.
+std::int64_t EscTimeoutOf(const char* escdelay);

@@ -311,7 +311,9 @@ std::string Renderer::Notice(int rows, int columns, bool canQuit) {
                                           std::to_string(columns), std::to_string(rows)}),
               text);
   const std::size_t width = static_cast<std::size_t>(std::max(columns, 1));
-  std::string out = "\x1b[0m\x1b[H\x1b[2J";
+  // No cursor stands in the notice; the next frame shows it again.
+  std::string out = std::string(visible_ != 0 ? kHideCursor : "") + "\x1b[0m\x1b[H\x1b[2J";
+  visible_ = 0;
   std::string line;
   notice_rows_ = 1;
   // Greedy word wrap; a word wider than the window is cut.

@@ -210,13 +210,17 @@ bool MouseWanted(bool asked, bool console) {
 // reverse order.
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
 constexpr char kMouseModesOff[] = "\x1b[?1006l\x1b[?1000l";
+// Pasted text comes between ESC [200~ and ESC [201~ (bracketed paste), so
+// that it is told from keys.
+constexpr std::string_view kPasteOn = "\x1b[?2004h";
+constexpr char kPasteOff[] = "\x1b[?2004l";
 
 // The cursor goes to column 1 below the screen; in a window of 25 rows the
 // terminal keeps it on row 25, as a cursor move never scrolls.
 constexpr int kLeaveRow = ScreenHeight + 1;
 
 std::string LeaveWith(Renderer& renderer, int row, bool mouse) {
-  return renderer.Leave(row) + (mouse ? kMouseModesOff : "");
+  return kPasteOff + renderer.Leave(row) + (mouse ? kMouseModesOff : "");
 }
 
 // The leave sequence of a normal end below the screen, for a window of
@@ -226,17 +230,6 @@ std::string LeaveFor(const RenderOptions& options, int windowRows, bool mouse) {
   Renderer renderer(options);
   renderer.SetWindowRows(windowRows);
   return LeaveWith(renderer, kLeaveRow, mouse);
-}
-
-// ESCDELAY, as curses programs read it: whole milliseconds from 0 to 10000;
-// anything else keeps the default.
-std::int64_t EscTimeout() {
-  const char* text = std::getenv("ESCDELAY");
-  std::string_view digits = text ? text : "";
-  if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string_view::npos)
-    return KeyDecoder::EscTimeoutMs;
-  std::int64_t ms = std::stoll(std::string(digits));
-  return ms <= 10000 ? ms : KeyDecoder::EscTimeoutMs;
 }
 
 }  // namespace
@@ -250,14 +243,14 @@ bool Utf8Locale() {
 
 TtyTerminal::TtyTerminal(int in, int out, bool mouse) : TtyTerminal(in, out, mouse, IsConsole(in)) {}
 
-// Clicks are reported while the terminal is ours; then the leave sequence of
-// every end, stop and fault turns the reports off, whether or not they are
-// on at the time.
+// Pastes are bracketed and clicks reported while the terminal is ours; then
+// the leave sequence of every end, stop and fault turns both off, whether or
+// not they are on at the time.
 TtyTerminal::TtyTerminal(int in, int out, bool mouse, bool console)
     : options_(DetectOptions(console)),
       mouse_(MouseWanted(mouse, console)),
       renderer_(options_),
-      decoder_(options_.Utf8, mouse_, EscTimeout()),
+      decoder_(options_.Utf8, mouse_, EscTimeoutOf(std::getenv("ESCDELAY"))),
       in_(in),
       out_(out),
       console_(console) {}
@@ -303,14 +296,15 @@ bool TtyTerminal::Open() {
 }
 
 // No echo, no line editing, no signals or flow control from keys (so Ctrl-C,
-// ^S and ^Q arrive as bytes), no translation of input or output; and the
-// click reports, when wanted.
+// ^S and ^Q arrive as bytes), no translation of input or output; and
+// bracketed paste, and the click reports when wanted.
 void TtyTerminal::EnterRaw() {
   termios raw = saved_;
   cfmakeraw(&raw);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   SetAttributes(raw);
+  Write(kPasteOn);
   if (mouse_) Write(kMouseOn);
 }
 

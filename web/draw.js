@@ -109,9 +109,9 @@ window.tumblixDraw = function (canvas) {
       } else if (blocks.has(code)) {
         const [l, t, r, b] = blocks.get(code);
         const hw = Math.floor(width / 2), hh = Math.floor(height / 2);
-        const at = (n, whole, halfway) => (n === 0 ? 0 : n === 1 ? halfway : whole);
-        fill(fg, x + at(l, width, hw), y + at(t, height, hh), at(r, width, hw) - at(l, width, hw),
-             at(b, height, hh) - at(t, height, hh));
+        const edge = (n, whole, halfway) => (n === 0 ? 0 : n === 1 ? halfway : whole);
+        fill(fg, x + edge(l, width, hw), y + edge(t, height, hh), edge(r, width, hw) - edge(l, width, hw),
+             edge(b, height, hh) - edge(t, height, hh));
       } else {
         // Squeezed to the cell's width; the font's size keeps it inside its height.
         context.fillStyle = fg;

@@ -96,6 +96,7 @@ std::optional<InputEvent> CharacterOf(std::string_view text, const Modifiers& wi
 
 std::optional<InputEvent> PageEvent(std::string_view event) {
   if (event.empty()) return std::nullopt;
+  if (event.starts_with("Paste ")) return PasteOf(event.substr(6));
   if (auto mouse = MouseOf(event)) return mouse;
   std::string_view name = event;
   Modifiers with;

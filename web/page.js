@@ -3,7 +3,7 @@
 // the buttons for a touch screen, the layer a screen reader reads, the end
 // of a run and Start again. window.tumblix holds what the last frame shows
 // (rows, attributes, cursor), the grid's canvas and the last run's exit code
-// (null while a run is on), for tests and tools.
+// (null while a run is on) and the lesson as a link, for tests and tools.
 'use strict';
 (function () {
   const has = (code) => Object.hasOwn(window.tumblixTexts, code);
@@ -31,7 +31,15 @@
     keys.appendChild(button);
     made.set(name, button);
   }
+  // Start again goes under the grid, where the closing message says it is,
+  // and only while it can be pressed; the grid makes room for it.
   const again = made.get('again');
+  byId('screen').appendChild(again);
+  function offer(shown) {
+    if (again.hidden === !shown) return;
+    again.hidden = !shown;
+    fit();
+  }
 
   function language(newTexts) {
     texts = newTexts;
@@ -109,7 +117,7 @@
     frame(chars, attrs, cursor) {
       wrote = true;
       draw.frame(chars, attrs, cursor);
-      again.classList.toggle('off', !closing());
+      offer(closing());
       // The screen reader's layer after the paint, once for frames that come
       // together (a Compute's cells one after the other).
       if (!readerDue) {
@@ -161,7 +169,8 @@
     const mods = (ctrl ? 'Ctrl+' : '') + (alt ? 'Alt+' : '');
     if (named.has(key)) return mods + (event.shiftKey ? 'Shift+' : '') + key;
     if ([...key].length !== 1 || event.metaKey) return null;
-    if (ctrl) return /^[a-z]$/i.test(key) && key.toLowerCase() !== 'v' ? 'Ctrl+' + key.toLowerCase() : null;
+    // With Ctrl, a letter or one of @ [ \ ] ^ _ is a control character.
+    if (ctrl) return /^[a-z@[\\\]^_]$/i.test(key) && key.toLowerCase() !== 'v' ? 'Ctrl+' + key.toLowerCase() : null;
     return mods + key;
   }
 
@@ -242,7 +251,7 @@
     out = [];
     err = [];
     window.tumblix.exitCode = null;
-    again.classList.add('off');
+    offer(false);
     status.textContent = '';
     textBox.hidden = true;
     board.hidden = false;
@@ -272,7 +281,7 @@
     }
     lines.push(texts.stopped.replace('{code}', code));
     status.textContent = lines.join('\n');
-    again.classList.toggle('off', !wrote);
+    offer(wrote);
     window.tumblix.exitCode = code;
     fit();
     if (restart && wrote) run();
@@ -307,7 +316,10 @@
     for (let r = 0; r < 25; ++r) list.push(Array.from(attrs.subarray(r * 80, r * 80 + 80)));
     return list;
   };
-  window.tumblix = { rows, attributes, cursor: draw.cursor, grid: canvas, exitCode: null };
+  // lesson(): the worksheet as it stands as a link's query string, from the
+  // program, which may be waiting for a key meanwhile.
+  const lesson = () => (module ? module.UTF8ToString(module._tumblix_lesson()) : '');
+  window.tumblix = { rows, attributes, cursor: draw.cursor, grid: canvas, exitCode: null, lesson };
 
   // A program that cannot start says so, in place of "loading".
   function failed(message) {
@@ -315,7 +327,7 @@
     board.hidden = true;
   }
   status.textContent = texts.loading;
-  again.classList.add('off');
+  again.hidden = true;
   fit();
   const program = window.tumblixModule;
   if (!program) {
@@ -328,8 +340,8 @@
     running = false;
     module = null;
     status.textContent = texts.failed;
-    again.classList.remove('off');
     again.onclick = () => location.reload();
+    offer(true);
   };
   Object.assign(program.settings, { page, onOut: (line) => out.push(line), onErr: (line) => err.push(line),
                                     onAbort: () => { if (module) aborted(); } });

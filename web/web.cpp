@@ -23,9 +23,15 @@ EM_JS(void, tumblix_wait, (int timeoutMs), {
 });
 EM_JS(int, tumblix_pending, (), { return Module.page.pending(); });
 // The next event into buffer, its length returned; -1 for one too long to
-// be any the program knows, which is dropped unread, whatever its length.
+// be any the program knows, which is dropped unread, whatever its length. A
+// paste keeps what fits of its text.
 EM_JS(int, tumblix_next, (char* buffer, int capacity), {
-  const event = String(Module.page.next());
+  let event = String(Module.page.next());
+  if (event.startsWith("Paste ")) {
+    event = event.slice(0, capacity - 1);
+    for (let over; (over = lengthBytesUTF8(event) - capacity + 1) > 0;)
+      event = event.slice(0, event.length - Math.ceil(over / 3));
+  }
   if (event.length >= capacity || lengthBytesUTF8(event) >= capacity) return -1;
   stringToUTF8(event, buffer, capacity);
   return lengthBytesUTF8(event);
@@ -35,8 +41,9 @@ EM_JS(void, tumblix_leave, (int breakEnded), { Module.page.leave(breakEnded); })
 
 namespace {
 
-// Longer than any event the program knows by name.
-constexpr int kLongestEvent = 64;
+// Longer than any event the program knows by name, and a paste's name and
+// text.
+constexpr std::size_t kLongestEvent = 8 + MaxPaste;
 
 }  // namespace
 
@@ -76,8 +83,8 @@ bool WebTerminal::Wait(int timeoutMs) {
 
 std::optional<InputEvent> WebTerminal::Next() {
   while (tumblix_pending() > 0) {
-    char buffer[kLongestEvent];
-    const int length = tumblix_next(buffer, sizeof buffer);
+    static char buffer[kLongestEvent];
+    const int length = tumblix_next(buffer, static_cast<int>(sizeof buffer));
     if (length == 0) break;  // none after all
     if (length < 0) continue;
     auto event = PageEvent({buffer, static_cast<std::size_t>(length)});

@@ -1,6 +1,8 @@
 #include "worksheet/worksheet.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "screen/keys.h"
 #include "screen/screen.h"
@@ -46,8 +48,13 @@ void HandleEntryKey(std::uint8_t c) {
   ShowCell(CurrentCell());
 }
 
-// A key, or a click; the wheel turns as Up and Down.
+// A key, or a click, or a paste; the wheel turns as Up and Down.
 InputEvent ReadWorksheetInput() {
+  if (!Sheet.PastedKeys.empty()) {
+    KeyCode key = Sheet.PastedKeys.front();
+    Sheet.PastedKeys.pop_front();
+    return key;
+  }
   InputEvent event = ReadInput();
   if (event.Mouse && event.Mouse->Action == MouseAction::WheelUp) return KeyUp;
   if (event.Mouse && event.Mouse->Action == MouseAction::WheelDown) return KeyDown;
@@ -81,6 +88,22 @@ InputEvent EnterNumber(KeyCode key) {
       return event;
     }
   }
+}
+
+// A paste of whole numbers is typed from the current cell down, each number
+// as if its keys were typed and then Down, as far as row 6; false, with
+// nothing typed, when it holds anything else, and when numbers are left
+// over (those are dropped), to be told with a beep.
+bool Paste(std::string_view text) {
+  std::vector<std::string> numbers = PastedNumbers(text);
+  const auto rows = static_cast<std::size_t>(7 - Sheet.CurrentRow);
+  const bool whole = !numbers.empty() && numbers.size() <= rows;
+  numbers.resize(std::min(numbers.size(), rows));
+  for (const std::string& number : numbers) {
+    for (char c : number) Sheet.PastedKeys.push_back(CharKey(static_cast<std::uint8_t>(c)));
+    Sheet.PastedKeys.push_back(KeyDown);
+  }
+  return whole;
 }
 
 void MoveTo(const MouseEvent& mouse) {
@@ -282,7 +305,10 @@ void CursorLoop() {
       event = EnterNumber(event.Key);
     else if (!event.Mouse && KeyChar(event.Key) == '/')
       CommandMenu();
-    if (event.Mouse)
+    bool refused = false;
+    if (event.Pasted)
+      refused = !Paste(event.Text);
+    else if (event.Mouse)
       MoveTo(*event.Mouse);
     else
       Move(KeyScan(event.Key));
@@ -292,5 +318,20 @@ void CursorLoop() {
     WriteChars(ScreenText(StatusText), StatusRow, 1);
     ShowSettingIndicators();
     ShowLockIndicators();
+    if (refused) Beep();
   }
+}
+
+std::vector<std::string> PastedNumbers(std::string_view text) {
+  std::vector<std::string> numbers;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find_first_of("\r\n,\t ", at), text.size());
+    const std::string_view item = text.substr(at, end - at);
+    at = end + 1;
+    if (item.empty()) continue;
+    const std::string_view digits = item.substr(item[0] == '-' ? 1 : 0);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return {};
+    numbers.emplace_back(item);
+  }
+  return numbers;
 }

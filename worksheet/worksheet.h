@@ -4,10 +4,15 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "runtime/number.h"
 #include "runtime/program.h"
 #include "runtime/shortstring.h"
+#include "screen/keys.h"
 #include "worksheet/command_line.h"
 
 struct Menu;
@@ -46,6 +51,7 @@ struct WorksheetState {
   // handed back at every end of the program, so each run builds its own.
   Menu* CommandMenuTree = nullptr;
   ExitHook SavedExitHook = nullptr;
+  std::deque<KeyCode> PastedKeys{};  // the keys a paste stands for, read before the terminal's
 };
 extern WorksheetState Sheet;
 
@@ -98,3 +104,7 @@ void StartLesson(const LessonOptions& lesson);
 // equations and the settings.
 LessonOptions CurrentLesson();
 [[noreturn]] void CursorLoop();
+
+// The whole numbers a paste holds, one for each of its lines or of its items
+// between commas, tabs and blanks; none when anything else is in it.
+std::vector<std::string> PastedNumbers(std::string_view text);

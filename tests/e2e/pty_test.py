@@ -15,6 +15,15 @@ Cases:
               and the terminal's file still non-blocking
   nofile      a file limit of 4: the message names the cause, in the run's
               language, exit code 1
+  cuts_cell, cuts_field, cuts_menu
+              key sequences cut at every byte, the rest after the Esc
+              timeout: nothing changes in the worksheet, B's field or the menu
+  cuts_taken  the same, the rest within the timeout: the keys are taken
+  esc_then_key
+              with a long Esc timeout, an Esc and a key half a second later
+              are both taken
+  paste       bracketed pastes, whole and in two reads, into the cells and
+              into an equation's field
 """
 import fcntl
 import os
@@ -44,7 +53,7 @@ def fail(message):
 class Run:
     """The program on a fresh pty of 80 x 25, its controlling terminal."""
 
-    def __init__(self, binary, nonblocking=False, rows=25, files=None, locale=None, args=()):
+    def __init__(self, binary, nonblocking=False, rows=25, files=None, locale=None, args=(), escdelay=None):
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, 80, 0, 0))
         if nonblocking:
@@ -62,6 +71,9 @@ class Run:
         env = {name: value for name, value in os.environ.items() if name not in LOCALE_VARIABLES}
         env.update(locale or {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}, TERM="xterm-256color")
         env.pop("NO_COLOR", None)
+        env.pop("ESCDELAY", None)
+        if escdelay is not None:
+            env["ESCDELAY"] = escdelay
         self.process = subprocess.Popen([binary, *args], stdin=self.slave, stdout=self.slave,
                                         stderr=self.slave, env=env, start_new_session=True,
                                         preexec_fn=child)
@@ -96,7 +108,18 @@ class Run:
             self.read(quiet)
 
     def type(self, text):
-        os.write(self.master, text.encode())
+        self.send(text.encode())
+
+    def send(self, data):
+        os.write(self.master, data)
+
+    def until(self, test, what):
+        """Reads until test holds for the screen as the output shows it."""
+        end = time.monotonic() + PATIENCE
+        while not test(Screen(self.output)):
+            if time.monotonic() > end:
+                fail(f"{what}; the screen:\n" + Screen(self.output).text())
+            self.read(0.05)
 
     def wait(self, seconds=PATIENCE):
         """The exit status, as a shell reports it; None while still running."""
@@ -336,6 +359,174 @@ def case_nonblocking(binary):
     if "│       7 │" not in plain.splitlines()[4]:
         fail("7 was not entered:\n" + plain)
     print("the screen is complete")
+
+
+# The key sequences a slow link was seen to cut, as a terminal sends them:
+# Ctrl-Right, Up, F1 and a click on row 2.
+CUT = [b"\x1b[1;5C", b"\x1b[A", b"\x1bOP", b"\x1b[<0;79;2M"]
+
+
+def status(screen):
+    """The cell the status line names, at its right end."""
+    return screen.text().splitlines()[0][-2:]
+
+
+def shown(run, text):
+    run.until(lambda screen: text in screen.text(), f"{text!r} is not shown")
+
+
+def worksheet(binary, escdelay, where="cell"):
+    """A run that takes clicks, at its first screen with A1 highlighted, in
+    the menu with Clear selected, or in B's equation field holding 12."""
+    run = Run(binary, args=["--mouse"], escdelay=escdelay)
+    run.read_until("obtain menu")
+    if where != "cell":
+        run.type("/")
+        run.read_until("Stop Tumblix")
+        run.type("\x1b[B" if where == "menu" else "b12")
+        shown(run, "Clear all or part" if where == "menu" else "B =12")
+    run.read_until_quiet(0.3)
+    return run
+
+
+def cuts(binary, where):
+    run = worksheet(binary, "25", where)
+    try:
+        # In the worksheet a lone Esc does nothing, so the cut right after it
+        # is tried there too; in a field or a pane that Esc, taken alone as
+        # it must be, would cancel the field or close the pane.
+        first = 1 if where == "cell" else 2
+        trials = 0
+        for sequence in CUT:
+            for cut in range(first, len(sequence)):
+                for gap in (0.06, 0.4):
+                    before = len(run.output)
+                    run.send(sequence[:cut])
+                    time.sleep(gap)
+                    run.send(sequence[cut:])
+                    run.read(0.1)
+                    if len(run.output) != before:
+                        fail(f"{sequence!r} cut after {cut} bytes, the rest {gap * 1000:.0f} ms later: "
+                             f"the program wrote {run.output[before:]!r}\n" + Screen(run.output).text())
+                    trials += 1
+        # Nothing was kept back: the next keys do their work from where it was.
+        if where == "cell":
+            run.type("7\r")
+            run.until(lambda screen: "│       7 │" in screen.text().splitlines()[4], "7 did not go into A1")
+        elif where == "field":
+            run.type("+A")
+            shown(run, "B =12+A")
+        else:
+            run.type("\r")
+            shown(run, "Clear entries in column A")
+    finally:
+        run.close()
+    print(f"{trials} cut sequences in the {where} changed nothing")
+
+
+def case_cuts_cell(binary):
+    cuts(binary, "cell")
+
+
+def case_cuts_field(binary):
+    cuts(binary, "field")
+
+
+def case_cuts_menu(binary):
+    cuts(binary, "menu")
+
+
+def case_cuts_taken(binary):
+    # Cut anywhere, the rest within ESCDELAY: the whole key. The click is on
+    # A3, where it shows.
+    run = worksheet(binary, "500")
+    try:
+        def cut_at_every_byte(sequence, done, undo):
+            for cut in range(1, len(sequence)):
+                run.send(sequence[:cut])
+                time.sleep(0.05)
+                run.send(sequence[cut:])
+                run.until(done, f"{sequence!r} cut after {cut} bytes was not taken")
+                undo()
+
+        def home():
+            run.send(b"\x1b[H")
+            run.until(lambda screen: status(screen) == "A1", "Home did not go to A1")
+
+        def down():
+            run.send(b"\x1b[B")
+            run.until(lambda screen: status(screen) == "A2", "Down did not go to A2")
+
+        def leave_menu():
+            run.type("x")
+            run.until(lambda screen: "Stop Tumblix" not in screen.text(), "x did not leave the menu")
+
+        down()
+        cut_at_every_byte(b"\x1b[A", lambda screen: status(screen) == "A1", down)
+        cut_at_every_byte(b"\x1bOP", lambda screen: "Stop Tumblix" in screen.text(), leave_menu)
+        cut_at_every_byte(b"\x1b[<0;15;11M", lambda screen: status(screen) == "A3", home)
+        # In B's field, from the start of "12 34" to the next word.
+        run.type("/b12 34")
+        shown(run, "B =12 34")
+        run.send(b"\x1b[H")
+        at = lambda column: lambda screen: (screen.row, screen.column) == (24, column)
+        run.until(at(23), "Home did not go to the start of the field")
+        cut_at_every_byte(b"\x1b[1;5C", at(26), lambda: (run.send(b"\x1b[H"), run.until(at(23), "Home")))
+    finally:
+        run.close()
+    print("every cut sequence was taken whole")
+
+
+def case_esc_then_key(binary):
+    # A long ESCDELAY, and half a second between an Esc and the next key: the
+    # Esc cancels B's field (the menu is back), then the key does its work.
+    for key, done, what in [
+            (b"x", lambda screen: "obtain menu" in screen.text() and "Stop Tumblix" not in screen.text(),
+             "x did not leave the menu"),
+            (b"\x1b[B", lambda screen: "column C" in screen.text().splitlines()[0],
+             "Down did not select Enter C= equation")]:
+        run = worksheet(binary, "2000", "field")
+        try:
+            run.send(b"\x1b")
+            time.sleep(0.5)
+            run.send(key)
+            run.until(lambda screen: "Enter the equation" not in screen.text(), f"Esc then {key!r}: the field is open")
+            run.until(done, f"Esc then {key!r}: {what}")
+        finally:
+            run.close()
+    print("an Esc and a later key are two keys")
+
+
+def case_paste(binary):
+    run = worksheet(binary, None)
+    try:
+        if not run.output.startswith(b"\x1b[?2004h"):
+            fail(f"bracketed paste is not asked for: {run.output[:20]!r}")
+        # A column of numbers fills the cells from A1 down.
+        run.send(b"\x1b[200~12\n7\n-3\x1b[201~")
+        cells = lambda *rows: lambda screen: all(
+            f"│{value:>8} │" in screen.text().splitlines()[3 * row + 1] for row, value in rows)
+        run.until(cells((1, 12), (2, 7), (3, -3)), "the paste did not fill A1 to A3")
+        run.until(lambda screen: status(screen) == "A4", "the highlight is not on A4")
+        # A paste that two reads bring, the Esc timeout apart, is one paste.
+        run.send(b"\x1b[200~4\n5")
+        time.sleep(0.3)
+        run.send(b"\n6\x1b[201~")
+        run.until(cells((4, 4), (5, 5), (6, 6)), "the paste in two reads did not fill A4 to A6")
+        # In B's field its first line is typed.
+        run.type("/b")
+        shown(run, "Enter the equation: B =")
+        run.send(b"\x1b[200~A*2\r\nnot this\x1b[201~")
+        shown(run, "B =A*2")
+        run.type("\r")
+        shown(run, "B = A*2")
+        os.kill(run.process.pid, signal.SIGTERM)
+        ended_by(run, signal.SIGTERM, "the end after pastes")
+        if b"\x1b[?2004l" not in run.output[run.output.rfind(b"\x1b[?2004h"):]:
+            fail("bracketed paste is not turned off at the end")
+    finally:
+        run.close()
+    print("pastes fill the cells and the field")
 
 
 if __name__ == "__main__":

@@ -131,6 +131,9 @@ cell() {
 }
 cursor() { tm display-message -p -t e2e '#{cursor_x},#{cursor_y}'; }
 cursor_is() { [ "$(cursor)" = "$1" ]; }
+# The cursor is at $1 (column,row, counted from 0) and shown (1) or not (0): $1 may hold patterns.
+# shellcheck disable=SC2053
+cursor_shown_at() { [[ "$(tm display-message -p -t e2e '#{cursor_x},#{cursor_y},#{cursor_flag}')" == $1 ]]; }
 stopped() { [[ "$(ps -o stat= -p "$(cat "$work/pid")")" == T* ]]; }
 # A press and a release of the left button at row $1, column $2, as the
 # bytes a terminal sends for them.
@@ -140,6 +143,8 @@ click() {
 }
 mouse_on=$'\e[?1000h\e[?1006h'
 mouse_off=$'\e[?1006l\e[?1000l'
+paste_on=$'\e[?2004h'
+paste_off=$'\e[?2004l'
 # What the pane was sent so far: it starts with $1, holds $1 and then $2,
 # or holds $1 and after its last no escape sequence (a shell's note of how
 # the program ended may follow).
@@ -218,11 +223,13 @@ case $case_name in
     kill -TSTP "$(cat "$work/pid")"
     eventually "the program did not stop" stopped
     [ "$(settings)" = "$(cat "$work/before")" ] || fail "stopped, the terminal's settings are not the shell's"
+    wait_for_output output_holds "$paste_on" "$paste_off"
     printf '\033[H\033[2J' > "$pane_tty"
     wait_for_row 5 ""
     touch "$work/resume"
     wait_for_screen "$here/start_screen.txt" "the screen was not drawn again"
     [ "$(settings)" = "$raw" ] || fail "taken back, the terminal is not in raw mode again"
+    wait_for_output output_holds "$paste_off" "$paste_on"
     tm send-keys -t e2e Down
     wait_for_row 1 "$(sed -n 1p "$here/start_screen.txt" | sed 's/A1$/A2/')"
     tm send-keys -t e2e C-c
@@ -463,13 +470,40 @@ PANE
     wait_for_output output_ends $'tumblix --equation-b=\'A*A\' --equation-c=A-1 --column-a=7,2,3,1,1,1 --decimals'\
 $' --language=en\r\nequation-b=A*A&equation-c=A-1&column-a=7,2,3,1,1,1&decimals&language=en'
     ;;
+  notice_cursor)
+    # No cursor stands in the notice; once the window is large enough the
+    # field's cursor is back where it was.
+    tm send-keys -t e2e / b 12
+    wait_for "Enter the equation: B =12"
+    eventually "the field's cursor is not after 12" cursor_shown_at 25,24,1
+    tm resize-window -t e2e -x 79 -y 25
+    wait_for "larger to go on."
+    eventually "the cursor shows in the notice" cursor_shown_at "*,*,0"
+    tm resize-window -t e2e -x 80 -y 25
+    wait_for "Enter the equation: B =12"
+    eventually "the field's cursor did not come back" cursor_shown_at 25,24,1
+    ;;
+  paste)
+    # tmux brackets a paste for a program that asks, as terminals do.
+    tm set-buffer -b numbers $'12\n7\n-3'
+    tm paste-buffer -p -b numbers -t e2e
+    wait_for_row 11 "      3   │      -3 │       1 │       1 │"
+    wait_for_row 5 "      1   │      12 │       1 │       1 │"
+    wait_for_row 8 "      2   │       7 │       1 │       1 │"
+    eventually "A4 is not highlighted" highlighted 14
+    tm send-keys -t e2e / b
+    wait_for "Enter the equation: B ="
+    tm set-buffer -b equation $'A*2\nnot this'
+    tm paste-buffer -p -b equation -t e2e
+    wait_for_row 25 "Enter the equation: B =A*2"
+    ;;
   small_window_quit)
     wait_for "press q to quit."
     tm send-keys -t e2e q
     ended_with 0
     ;;
   mouse)
-    wait_for_output output_starts "$mouse_on"
+    wait_for_output output_starts "$paste_on$mouse_on"
     click 11 25
     wait_for_row 1 "Enter a slash (\"/\") to obtain menu.                                         B3"
     highlighted 11 || fail "B3 is not highlighted"

@@ -2,6 +2,10 @@
 // heap budget, the keyboard's 0-then-scan-code and the Ctrl-Break end.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "runtime/heap.h"
 #include "screen/screen.h"
 #include "support/scripted_run.h"
@@ -76,6 +80,28 @@ TEST(ScreenKeys, ReadCharGivesZeroThenTheScanCode) {
     for (int i = 0; i < 4; ++i) chars.push_back(ReadChar());
   });
   EXPECT_EQ(chars, (std::vector<int>{0, 0x48, 'x', 3}));
+}
+
+// A paste is no key and no Ctrl-Break, even with break checking on: only
+// ReadInput gives it; every other read passes over it to the next key.
+TEST(ScreenKeys, OnlyReadInputGivesAPaste) {
+  const InputEvent paste(std::string("12"));
+  ScriptedTerminal term;
+  term.AddInput({paste, CharKey('a'), paste, CharKey('b'), paste, KeyUp, paste});
+  std::vector<int> chars;
+  std::optional<InputEvent> last;
+  int code = RunScripted(term, [&] {
+    Display.BreakCheck = true;
+    chars.push_back(ReadChar());
+    chars.push_back(KeyChar(ReadKeyStroke()));
+    std::optional<MouseEvent> mouse;
+    chars.push_back(ReadCharOrMouse(mouse));
+    chars.push_back(ReadChar());
+    last = ReadInput();
+  });
+  EXPECT_EQ(code, 0);  // no Ctrl-Break ended it
+  EXPECT_EQ(chars, (std::vector<int>{'a', 'b', 0, 0x48}));
+  EXPECT_EQ(last, paste);
 }
 
 TEST(ScreenKeys, InsertTogglesOnEveryInsKeyBesideTheLocks) {

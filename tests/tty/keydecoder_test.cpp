@@ -10,7 +10,9 @@
 #include "tty/keydecoder.h"
 
 void PrintTo(const InputEvent& event, std::ostream* out) {
-  if (event.Mouse)
+  if (event.Pasted)
+    *out << "paste " << testing::PrintToString(event.Text);
+  else if (event.Mouse)
     *out << "mouse " << int(event.Mouse->Action) << " at " << event.Mouse->Row << "," << event.Mouse->Column;
   else
     *out << "key " << testing::PrintToString(event.Key);
@@ -160,14 +162,145 @@ TEST(KeyDecoder, CompletesASequenceSplitAcrossReads) {
   EXPECT_EQ(decoder.Next(130), KeyCtrlRight);
 }
 
+// A sequence left open past the timeout is dropped, and so is its rest when
+// it comes within LateTailMs; what follows it is typed.
 TEST(KeyDecoder, DropsASequenceLeftOpenPastTheTimeout) {
   KeyDecoder decoder;
   decoder.Feed("\x1b[1;", 100);
   EXPECT_EQ(decoder.Next(100 + KeyDecoder::EscTimeoutMs), std::nullopt);
   EXPECT_EQ(decoder.Deadline(), std::nullopt);
-  decoder.Feed("5D", 200);
-  EXPECT_EQ(decoder.Next(200), 0x0635);  // what follows is keys again
-  EXPECT_EQ(decoder.Next(200), 0x2044);
+  decoder.Feed("5D4", 200);
+  EXPECT_EQ(decoder.Next(200), 0x0534);
+  EXPECT_EQ(decoder.Next(200), std::nullopt);
+  decoder.Feed("\x1b[1;", 300);  // never finished
+  EXPECT_EQ(decoder.Next(300 + KeyDecoder::EscTimeoutMs), std::nullopt);
+  decoder.Feed("5D", 300 + KeyDecoder::LateTailMs + 1);
+  EXPECT_EQ(decoder.Next(1400), 0x0635);  // what follows is keys again
+  EXPECT_EQ(decoder.Next(1400), 0x2044);
+}
+
+// The sequences a slow link was seen to cut, with the keys they are.
+struct Cuttable {
+  std::string bytes;
+  InputEvent event;
+};
+const Cuttable kCuttable[] = {
+    {"\x1b[1;5C", KeyCtrlRight},
+    {"\x1b[A", KeyUp},
+    {"\x1bOP", KeyF1},
+    {"\x1b[<0;79;2M", MouseEvent{MouseAction::Click, 2, 79}},
+    {"\x1b[[B", KeyF2},
+    {"\x1b[2$", KeyIns},
+};
+
+// Whatever a read of a sequence ends after, the rest, read within the
+// timeout, makes the key; read later but within LateTailMs, it is dropped
+// up to its final byte. Only the Esc of a sequence cut right after it is a
+// key of its own.
+TEST(KeyDecoder, TakesOrDropsASequenceCutAnywhere) {
+  for (bool mouse : {true, false})
+    for (const Cuttable& c : kCuttable)
+      for (std::size_t cut = 1; cut < c.bytes.size(); ++cut)
+        for (std::int64_t gap : {std::int64_t{5}, std::int64_t{60}, std::int64_t{400}, KeyDecoder::LateTailMs}) {
+          SCOPED_TRACE(testing::Message() << testing::PrintToString(c.bytes) << " cut at " << cut << ", the rest "
+                                          << gap << " ms later" << (mouse ? " with" : " without") << " clicks");
+          KeyDecoder decoder(true, mouse, 25);
+          std::vector<InputEvent> events;
+          decoder.Feed(c.bytes.substr(0, cut), 100);
+          while (auto event = decoder.Next(100 + gap)) events.push_back(*event);
+          decoder.Feed(c.bytes.substr(cut) + "7", 100 + gap);
+          while (auto event = decoder.Next(100 + gap)) events.push_back(*event);
+          std::vector<InputEvent> expected;
+          if (gap < 25) {
+            if (!c.event.Mouse || mouse) expected.push_back(c.event);
+          } else if (cut == 1) {
+            expected.push_back(KeyEsc);
+          }
+          expected.push_back(KeyCode{0x0837});
+          EXPECT_EQ(events, expected);
+        }
+}
+
+// A link may cut the same sequence more than once: each later read of its
+// parameter bytes waits with it, and the read that finishes it is dropped.
+TEST(KeyDecoder, DropsASequenceCutMoreThanOnce) {
+  KeyDecoder decoder(true, true);
+  decoder.Feed("\x1b[<", 100);
+  std::int64_t at = 100;
+  for (std::string_view piece : {"0", ";79;", "2", "M7"}) {
+    at += 60;
+    EXPECT_EQ(decoder.Next(at), std::nullopt) << piece;
+    decoder.Feed(piece, at);
+  }
+  EXPECT_EQ(decoder.Next(at), KeyCode{0x0837});
+  // A piece that cannot go on with it ends the wait: it is typed, and so is
+  // what comes after.
+  decoder.Feed("\x1b[1", 500);
+  EXPECT_EQ(decoder.Next(560), std::nullopt);
+  decoder.Feed("2", 560);
+  decoder.Feed("\r", 620);
+  decoder.Feed("C", 680);
+  std::vector<InputEvent> events;
+  while (auto event = decoder.Next(680)) events.push_back(*event);
+  EXPECT_EQ(events, (std::vector<InputEvent>{KeyEnter, KeyCode{0x2E43}}));
+}
+
+// Only bytes read together with an Esc make an Alt key: an Esc and then a
+// key in a later read are two keys however long the timeout, unless that
+// read finishes the sequence the Esc begins.
+TEST(KeyDecoder, TakesAnEscAndALaterKeyAsTwoKeys) {
+  struct Case {
+    std::string later;
+    std::vector<InputEvent> events;
+  } cases[] = {
+      {"x", {KeyEsc, KeyCode{0x2D78}}},
+      {"\x1b[B", {KeyEsc, KeyDown}},
+      {"\x7f", {KeyEsc, KeyBackspace}},
+      {"\x1bx", {KeyEsc}},  // Alt-x, read whole
+      {"O", {KeyEsc, KeyCode{0x184F}}},
+      {"[", {KeyEsc, KeyCode{0x1A5B}}},
+      {"[B", {KeyDown}},  // the rest of a cut sequence
+      {"OPx", {KeyF1, KeyCode{0x2D78}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.later));
+    KeyDecoder decoder(true, false, 2000);
+    decoder.Feed("\x1b", 100);
+    EXPECT_EQ(decoder.Next(600), std::nullopt);
+    decoder.Feed(c.later, 600);
+    std::vector<InputEvent> events;
+    while (auto event = decoder.Next(600)) events.push_back(*event);
+    EXPECT_EQ(decoder.Deadline(), std::nullopt);
+    EXPECT_EQ(events, c.events);
+  }
+  // In one read they stay an Alt key, which is dropped.
+  KeyDecoder decoder(true, false, 2000);
+  decoder.Feed("\x1bx", 100);
+  EXPECT_EQ(decoder.Next(100), std::nullopt);
+  EXPECT_EQ(decoder.Deadline(), std::nullopt);
+  // Two Escs in a read, then a key: the Escs, then the key.
+  decoder.Feed("\x1b\x1b", 200);
+  EXPECT_EQ(decoder.Next(700), std::nullopt);
+  decoder.Feed("5", 700);
+  EXPECT_EQ(decoder.Next(700), KeyEsc);
+  EXPECT_EQ(decoder.Next(700), KeyEsc);
+  EXPECT_EQ(decoder.Next(700), KeyCode{0x0635});
+}
+
+TEST(KeyDecoder, ReadsEscDelayAsCursesDoes) {
+  struct Case {
+    const char* text;
+    std::int64_t ms;
+  } cases[] = {
+      {"200", 200}, {"000200", 200}, {"0", 0}, {"000", 0}, {"10000", 10000}, {"0000000000010000", 10000},
+      // refused or beyond the cap: the default
+      {nullptr, KeyDecoder::EscTimeoutMs}, {"", KeyDecoder::EscTimeoutMs}, {"10001", KeyDecoder::EscTimeoutMs},
+      {"010001", KeyDecoder::EscTimeoutMs}, {"99999999999999999999", KeyDecoder::EscTimeoutMs},
+      {"-5", KeyDecoder::EscTimeoutMs}, {"+5", KeyDecoder::EscTimeoutMs}, {" 5", KeyDecoder::EscTimeoutMs},
+      {"5 ", KeyDecoder::EscTimeoutMs}, {"500ms", KeyDecoder::EscTimeoutMs}, {"2.5", KeyDecoder::EscTimeoutMs},
+      {"0x10", KeyDecoder::EscTimeoutMs},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EscTimeoutOf(c.text), c.ms) << (c.text ? c.text : "unset");
 }
 
 // Everything the bytes make, with mouse reports wanted or not, fed in two
@@ -259,7 +392,9 @@ TEST(KeyDecoder, DropsTheLateRestOfASequenceWhoseEscWasTakenAlone) {
       {"[<0;79;25M", 60, {KeyCode{0x0837}}},  // a click
       {"[15~", 60, {KeyCode{0x0837}}},       // F5
       {"[1;5C", 60, {KeyCode{0x0837}}},      // Ctrl-Right
-      {"OP", 999, {KeyCode{0x0837}}},        // F1, as late as may be
+      {"OP", 999, {KeyCode{0x0837}}},        // F1
+      {"OP", 1000, {KeyCode{0x0837}}},       // as late as may be
+      {"OP", 1001, {KeyCode{0x184F}, KeyCode{0x1950}, KeyCode{0x0837}}},
       {"[15~", 1001, {KeyCode{0x1A5B}, KeyCode{0x0231}, KeyCode{0x0635}, KeyCode{0x297E}, KeyCode{0x0837}}},
       {"[", 60, {KeyCode{0x1A5B}, KeyCode{0x0837}}},  // a [ pressed of its own
       {"[1\x7f", 60, {KeyCode{0x1A5B}, KeyCode{0x0231}, KeyBackspace, KeyCode{0x0837}}},  // no final byte
@@ -309,6 +444,96 @@ TEST(KeyDecoder, WaitsForTheEscTimeoutItWasGiven) {
 
 TEST(KeyDecoder, TakesAnEscBeforeAMouseReportAsTyped) {
   EXPECT_EQ(Events("\x1b\x1b[<0;5;6M"), (std::vector<InputEvent>{KeyEsc, MouseEvent{MouseAction::Click, 6, 5}}));
+}
+
+}  // namespace
+
+namespace {
+
+// Everything the reads make, each read gap ms after the one before, with the
+// decoder's deadline waited out at the end.
+std::vector<InputEvent> EventsOfReads(const std::vector<std::string>& reads, std::int64_t gap, bool utf8 = true) {
+  KeyDecoder decoder(utf8, true);
+  std::vector<InputEvent> events;
+  std::int64_t now = 1000;
+  for (const std::string& read : reads) {
+    while (auto event = decoder.Next(now)) events.push_back(*event);
+    decoder.Feed(read, now);
+    while (auto event = decoder.Next(now)) events.push_back(*event);
+    now += gap;
+  }
+  if (auto deadline = decoder.Deadline())
+    while (auto event = decoder.Next(*deadline)) events.push_back(*event);
+  EXPECT_EQ(decoder.Deadline(), std::nullopt);
+  return events;
+}
+
+InputEvent Pasted(std::string text) { return InputEvent(std::move(text)); }
+
+// A bracketed paste is one event, whatever its text holds and however the
+// reads cut it, the end marker too; the keys around it stay keys.
+TEST(KeyDecoder, TakesABracketedPasteAsOneEventHoweverItIsCut) {
+  const std::string paste = "x\x1b[200~12\n7\r\n-3\t\x1b[A\x03\x1b[201~y";
+  const std::vector<InputEvent> expected{KeyCode{0x2D78}, Pasted("12\n7\r\n-3\t\x1b[A\x03"), KeyCode{0x1579}};
+  EXPECT_EQ(EventsOfReads({paste}, 0), expected);
+  for (std::size_t cut = 1; cut < paste.size(); ++cut)
+    for (std::int64_t gap : {std::int64_t{5}, std::int64_t{60}, std::int64_t{400}}) {
+      std::vector<InputEvent> events = expected;
+      // Cut right after its Esc, late: that Esc is taken alone, as any is.
+      if (cut == 2 && gap > KeyDecoder::EscTimeoutMs) events.insert(events.begin() + 1, KeyEsc);
+      EXPECT_EQ(EventsOfReads({paste.substr(0, cut), paste.substr(cut)}, gap), events)
+          << "cut at " << cut << ", " << gap << " ms apart";
+    }
+  // Once begun, in a read of every byte.
+  std::vector<std::string> reads{"x\x1b[200~"};
+  for (char c : paste.substr(reads[0].size())) reads.emplace_back(1, c);
+  EXPECT_EQ(EventsOfReads(reads, 60), expected);
+}
+
+TEST(KeyDecoder, TakesPastedTextAsTypedCharactersAre) {
+  struct Case {
+    std::string text;
+    bool utf8;
+    std::string pasted;
+  } cases[] = {
+      {"\xc3\xa9t\xc3\xa9", true, "\x82t\x82"},  // é in code page 437
+      {"1\xe2\x82\xac" "2", true, "12"},         // the euro sign: not in it
+      {"1\xc3", true, "1"},                     // a character cut short
+      {"\xc3\xa9t\xc3\xa9", false, "t"},        // no UTF-8: nothing above ASCII
+      {"", true, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(EventsOfReads({"\x1b[200~" + c.text + "\x1b[201~"}, 0, c.utf8), std::vector<InputEvent>{Pasted(c.pasted)})
+        << testing::PrintToString(c.text);
+}
+
+// A paste keeps its first MaxPaste bytes; one whose end never comes ends
+// once nothing has come for PasteIdleMs, and what follows is keys again.
+TEST(KeyDecoder, BoundsAPaste) {
+  const std::string big(MaxPaste + 1000, '7');
+  EXPECT_EQ(EventsOfReads({"\x1b[200~" + big.substr(0, 40000), big.substr(40000) + "\x1b[201~x"}, 10),
+            (std::vector<InputEvent>{Pasted(big.substr(0, MaxPaste)), KeyCode{0x2D78}}));
+  KeyDecoder decoder;
+  decoder.Feed("\x1b[200~12\x1b[20", 100);
+  EXPECT_EQ(decoder.Next(100), std::nullopt);
+  EXPECT_EQ(decoder.Deadline(), 100 + KeyDecoder::PasteIdleMs);
+  decoder.Feed("1", 900);  // not the end marker's rest
+  EXPECT_EQ(decoder.Next(900 + KeyDecoder::PasteIdleMs - 1), std::nullopt);
+  EXPECT_EQ(decoder.Next(900 + KeyDecoder::PasteIdleMs), Pasted("12\x1b[201"));
+  decoder.Feed("x", 2000);
+  EXPECT_EQ(decoder.Next(2000), KeyCode{0x2D78});
+  // An end with no start is dropped.
+  EXPECT_EQ(EventsOfReads({"\x1b[201~x"}, 0), std::vector<InputEvent>{KeyCode{0x2D78}});
+}
+
+// The start of a paste cut by a slow link is no late rest to drop: the
+// paste still comes whole.
+TEST(KeyDecoder, TakesAPasteWhoseStartCameLate) {
+  for (std::size_t cut = 1; cut < 6; ++cut)
+    EXPECT_EQ(EventsOfReads({std::string("\x1b[200~").substr(0, cut), std::string("\x1b[200~12\x1b[201~").substr(cut)},
+                            60),
+              (cut == 1 ? std::vector<InputEvent>{KeyEsc, Pasted("12")} : std::vector<InputEvent>{Pasted("12")}))
+        << "cut at " << cut;
 }
 
 }  // namespace

@@ -264,7 +264,7 @@ TEST(Render, LeavesTheTerminalInItsOwnStateBelowTheScreen) {
 TEST(Render, NoticeSaysTheSizeNeededAndFitsTheWindow) {
   Renderer r({});
   EXPECT_EQ(r.Notice(23, 80, true),
-            "\x1b[0m\x1b[H\x1b[2JTumblix needs a window of at least 80 x 24; this one is 80 x 23. Make the window"
+            "\x1b[?25l\x1b[0m\x1b[H\x1b[2JTumblix needs a window of at least 80 x 24; this one is 80 x 23. Make the window"
             "\r\nlarger, or press q to quit.");
   // A narrow window gets it on several rows, every word whole.
   EXPECT_EQ(r.Notice(30, 20, false),
@@ -275,7 +275,21 @@ TEST(Render, NoticeSaysTheSizeNeededAndFitsTheWindow) {
   EXPECT_EQ(r.Notice(2, 20, false), "\x1b[0m\x1b[H\x1b[2JTumblix needs a\r\nwindow of at least");
   EXPECT_EQ(r.NoticeRows(), 2);
   // The screen after a notice is drawn whole again.
-  EXPECT_EQ(r.Frame(Blank()), std::string(kSetUp) + "\x1b[?25l");
+  EXPECT_EQ(r.Frame(Blank()), std::string(kSetUp));
+}
+
+// No cursor stands in the notice; the screen after it has its cursor back,
+// where it was and as it was.
+TEST(Render, NoticeHidesTheCursorUntilTheScreenIsBack) {
+  Renderer r({});
+  ScreenBuffer s = Blank(CursorShape::Insert);
+  s.CursorRow = 25;
+  s.CursorColumn = 7;
+  const std::string first = r.Frame(s);
+  ASSERT_TRUE(first.ends_with("\x1b[25;7H\x1b[5 q\x1b[?25h")) << testing::PrintToString(first);
+  EXPECT_TRUE(r.Notice(23, 80, false).starts_with("\x1b[?25l\x1b[0m"));
+  EXPECT_TRUE(r.Notice(22, 80, false).starts_with("\x1b[0m"));  // still hidden
+  EXPECT_TRUE(r.Frame(s).ends_with("\x1b[25;7H\x1b[?25h"));
 }
 
 // A window of 24 rows shows rows 1-24, or 2-25 while row 25 is in use; it

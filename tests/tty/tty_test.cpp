@@ -28,6 +28,9 @@
 
 namespace {
 
+// Bracketed paste: on as the terminal is taken, off first in every leave sequence.
+const std::string kPasteOn = "\x1b[?2004h", kPasteOff = "\x1b[?2004l";
+
 // Sets an environment variable (nullptr: unsets it) for the scope.
 class ScopedEnv {
  public:
@@ -409,7 +412,7 @@ TEST_F(TtyTest, ResizeBetweenTwentyFourAndTwentyFiveRowsRedrawsTheRightRows) {
   ASSERT_TRUE(tty.Open());
   const std::string set_up = "\x1b[0;37;40m\x1b[2J";
   tty.Delay(screen, 0, false);
-  EXPECT_EQ(Output(), set_up + "\x1b[24HQ\x1b[?25l");
+  EXPECT_EQ(Output(), kPasteOn + set_up + "\x1b[24HQ\x1b[?25l");
   EXPECT_EQ(tty.RowOffset(), 1);
   Resize(25, 80);
   tty.Delay(screen, 0, false);
@@ -421,7 +424,7 @@ TEST_F(TtyTest, ResizeBetweenTwentyFourAndTwentyFiveRowsRedrawsTheRightRows) {
   tty.Finish(screen, false);
   // Left at the start of the window's last row, as in a window of 25, then
   // a line down, so the shell's next line leaves that row as it is.
-  EXPECT_EQ(Output(), "\x1b[0m\x1b[26H\n\x1b[0 q\x1b[?25h");
+  EXPECT_EQ(Output(), kPasteOff + "\x1b[0m\x1b[26H\n\x1b[0 q\x1b[?25h");
 }
 
 // screen's terminals erase in their own background, so the blanks are
@@ -496,7 +499,7 @@ TEST_F(TtyTest, ChoosesTheColourModeFromTheEnvironment) {
     ASSERT_TRUE(tty.Open());
     EXPECT_EQ(tty.HasColour(), std::string_view(c.set_up) != "\x1b[0m");
     tty.Delay(screen, 0, false);
-    EXPECT_EQ(Output().substr(0, std::strlen(c.set_up)), c.set_up);
+    EXPECT_EQ(Output().substr(0, kPasteOn.size() + std::strlen(c.set_up)), kPasteOn + c.set_up);
     tty.Finish(screen, false);
     Output();
   }
@@ -572,7 +575,7 @@ TEST_F(StalledReaderTest, EveryByteOfEveryFrameArrivesAfterTheReaderResumes) {
 
   EXPECT_TRUE(waited) << "the frames fit the pty without a wait";
   Renderer renderer({true, ColourMode::Basic, false, true});
-  std::string expected;
+  std::string expected = kPasteOn;
   for (const ScreenBuffer& frame : frames) expected += renderer.Frame(frame);
   ASSERT_EQ(out.size(), expected.size());
   EXPECT_TRUE(out == expected);
@@ -669,7 +672,7 @@ TEST_F(TtyTest, AsksForClicksOnlyWhenWantedAndTurnsThemOffAtTheEnd) {
       tty.Finish(screen, false);
     }
     std::string out = Output();
-    EXPECT_EQ(out.starts_with("\x1b[?1000h\x1b[?1006h"), c.reports) << c.term;
+    EXPECT_EQ(out.starts_with(kPasteOn + "\x1b[?1000h\x1b[?1006h"), c.reports) << c.term;
     EXPECT_EQ(out.ends_with("\x1b[?1006l\x1b[?1000l"), c.reports) << c.term;
     if (!c.reports) {
       EXPECT_EQ(out.find("\x1b[?100"), std::string::npos) << c.term;
@@ -840,7 +843,8 @@ TEST_F(TtyTest, AResumeTakesRawModeBackAndRedrawsEverything) {
   EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
   // The leave sequence, then the screen cleared and drawn from its top.
   std::string out = Output();
-  EXPECT_TRUE(out.starts_with("\x1b[0m\x1b[26H\x1b[0 q\x1b[?25h\x1b[0;37;40m\x1b[2J\x1b[HT")) << testing::PrintToString(out);
+  EXPECT_TRUE(out.starts_with(kPasteOff + "\x1b[0m\x1b[26H\x1b[0 q\x1b[?25h" + kPasteOn + "\x1b[0;37;40m\x1b[2J\x1b[HT"))
+      << testing::PrintToString(out);
   tty.Finish(screen, false);
 }
 
@@ -879,10 +883,10 @@ TEST_F(CrashTest, TheLeaveSequenceAfterACrashFitsTheWindowAndTheMouse) {
   struct Case {
     unsigned short rows;
     bool mouse;
-    const char* leave;
-  } cases[] = {{25, false, "\x1b[0m\x1b[26H\x1b[0 q\x1b[?25h"},
-               {25, true, "\x1b[0m\x1b[26H\x1b[0 q\x1b[?25h\x1b[?1006l\x1b[?1000l"},
-               {24, true, "\x1b[0m\x1b[26H\r\n\x1b[0 q\x1b[?25h\x1b[?1006l\x1b[?1000l"}};
+    std::string leave;
+  } cases[] = {{25, false, kPasteOff + "\x1b[0m\x1b[26H\x1b[0 q\x1b[?25h"},
+               {25, true, kPasteOff + "\x1b[0m\x1b[26H\x1b[0 q\x1b[?25h\x1b[?1006l\x1b[?1000l"},
+               {24, true, kPasteOff + "\x1b[0m\x1b[26H\r\n\x1b[0 q\x1b[?25h\x1b[?1006l\x1b[?1000l"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rows << " rows" << (c.mouse ? ", clicks on" : ""));
     Resize(c.rows, 80);
@@ -930,7 +934,7 @@ TEST_F(CrashTest, ACharacterCutByAFaultIsFinishedBeforeTheLeaveSequence) {
   fcntl(pipe_fds[0], F_SETFL, 0);
   drain(out);
   close(pipe_fds[0]);
-  const std::string leave = "\x1b[0m\x1b[26H\x1b[0 q\x1b[?25h";
+  const std::string leave = kPasteOff + "\x1b[0m\x1b[26H\x1b[0 q\x1b[?25h";
   ASSERT_TRUE(out.ends_with(leave)) << testing::PrintToString(out.substr(out.size() - 40));
   const std::string shown = out.substr(0, out.size() - leave.size());
   EXPECT_EQ(Utf8Missing(shown), 0u) << testing::PrintToString(shown.substr(shown.size() - 8));

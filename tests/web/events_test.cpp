@@ -72,13 +72,20 @@ INSTANTIATE_TEST_SUITE_P(Mouse, EventTable, testing::Values(
 INSTANTIATE_TEST_SUITE_P(Unknown, EventTable, testing::Values(
     Row{"F11", std::nullopt}, Row{"arrowup", std::nullopt}, Row{"Ctrl+", std::nullopt},
     Row{"Shift+Ctrl+ArrowUp", std::nullopt}, Row{"Ctrl+Ctrl+ArrowUp", std::nullopt},
-    Row{"Paste 12\n7", std::nullopt}, Row{"Escape ", std::nullopt}));
+    Row{"Escape ", std::nullopt}));
+
+// A paste's text as typed characters are, its line breaks kept.
+INSTANTIATE_TEST_SUITE_P(Paste, EventTable, testing::Values(
+    Row{"Paste 12\n7", InputEvent(std::string("12\n7"))}, Row{"Paste ", InputEvent(std::string())},
+    Row{"Paste \xC3\xA9\xE2\x82\xAC\r\n", InputEvent(std::string("\x82\r\n"))},
+    Row{"Paste", std::nullopt}, Row{"paste 1", std::nullopt}));
 
 // The page may hand over anything, megabytes included.
 TEST(PageEvent, ALongEventIsDropped) {
   EXPECT_EQ(PageEvent(std::string(4 << 20, 'a')), std::nullopt);
   EXPECT_EQ(PageEvent("Click " + std::string(1 << 20, '1') + " 1"), std::nullopt);
   EXPECT_EQ(PageEvent("Ctrl+" + std::string(1 << 20, 'x')), std::nullopt);
+  EXPECT_EQ(PageEvent("Paste " + std::string(1 << 20, '7')), InputEvent(std::string(MaxPaste, '7')));
 }
 
 }  // namespace

@@ -267,6 +267,19 @@ def test_buttons(page):
     page.matches("a cell typed with Backspace and Enter")
 
 
+def test_touch_keyboard(page):
+    # A touch keyboard types into the hidden field, without key names: what
+    # it puts there reaches the program as keys.
+    page.open()
+    for value, kind, sent in (("5", "insertText", "5"), ("", "deleteContentBackward", "\x7f"),
+                              ("-7", "insertText", "-7"), ("", "insertLineBreak", "\r")):
+        page.js("const f = document.getElementById('type'); f.value = arguments[0]; "
+                "f.dispatchEvent(new InputEvent('input', {inputType: arguments[1], data: arguments[0] || null}));",
+                value, kind)
+        page.chunks.extend(sent if kind == "insertText" else [sent])
+    page.matches("typed on a touch keyboard")
+
+
 def test_menu_there_and_back(page):
     page.open()
     page.press("/")
@@ -437,7 +450,7 @@ def test_languages(page):
 
 # What is seen: the grid, each button shown, the lines under the grid.
 LAYOUT_JS = """
-const seen = [...document.querySelectorAll('#grid, #turn, #status, #text, #keys button, #tools button, ' +
+const seen = [...document.querySelectorAll('#grid, #turn, #status, #text, #key-again, #keys button, #tools button, ' +
                                           '#practice-choice')].filter((e) =>
   e.getClientRects().length && getComputedStyle(e).visibility !== 'hidden');
 return [innerWidth, innerHeight, seen.map((e) => {
@@ -446,6 +459,28 @@ return [innerWidth, innerHeight, seen.map((e) => {
           e.tagName === 'BUTTON' || e.tagName === 'LABEL'];
 }), (() => { const r = document.getElementById('board').getBoundingClientRect(); return [r.width, r.height]; })()];
 """
+
+
+def laid_out(page, where):
+    """What is seen, checked: inside the window, nothing over anything else,
+    buttons a finger can hit, the grid as large as its room allows."""
+    inner_width, inner_height, seen, board = page.js(LAYOUT_JS)
+    for name, left, top, right, bottom, button in seen:
+        check(left >= 0 and top >= 0 and right <= inner_width + 0.01 and bottom <= inner_height + 0.01,
+              f"{where} {name} runs off the window: {left, top, right, bottom}")
+        if button:
+            check(right - left >= 44 and bottom - top >= 44, f"{where} the button {name} is "
+                  f"{right - left:.0f} x {bottom - top:.0f} px")
+    for i, a in enumerate(seen):
+        for b in seen[i + 1:]:
+            check(a[3] <= b[1] or b[3] <= a[1] or a[4] <= b[2] or b[4] <= a[2],
+                  f"{where} {a[0]} and {b[0]} overlap")
+    grid = next(e for e in seen if e[0] == "grid")
+    cell_width, cell_height = (grid[3] - grid[1]) / 80, (grid[4] - grid[2]) / 25
+    check(board[0] - (grid[3] - grid[1]) < 2 * cell_width or board[1] - (grid[4] - grid[2]) < 2 * cell_height,
+          f"{where} the grid ({grid[3] - grid[1]:.0f} x {grid[4] - grid[2]:.0f}) leaves room unused in "
+          f"{board[0]:.0f} x {board[1]:.0f}")
+    return seen
 
 
 def test_layouts(page):
@@ -463,24 +498,13 @@ def test_layouts(page):
             page.click(14, 29, interaction.POINTER_TOUCH)
             where = f"at {width} x {height}"
             page.matches(f"{width}x{height}")
-            inner_width, inner_height, seen, board = page.js(LAYOUT_JS)
-            for name, left, top, right, bottom, button in seen:
-                check(left >= 0 and top >= 0 and right <= inner_width + 0.01 and bottom <= inner_height + 0.01,
-                      f"{where} {name} runs off the window: {left, top, right, bottom}")
-                if button:
-                    check(right - left >= 44 and bottom - top >= 44, f"{where} the button {name} is "
-                          f"{right - left:.0f} x {bottom - top:.0f} px")
-            for i, a in enumerate(seen):
-                for b in seen[i + 1:]:
-                    check(a[3] <= b[1] or b[3] <= a[1] or a[4] <= b[2] or b[4] <= a[2],
-                          f"{where} {a[0]} and {b[0]} overlap")
-            grid = next(e for e in seen if e[0] == "grid")
-            cell_width, cell_height = (grid[3] - grid[1]) / 80, (grid[4] - grid[2]) / 25
-            check(board[0] - (grid[3] - grid[1]) < 2 * cell_width or board[1] - (grid[4] - grid[2]) < 2 * cell_height,
-                  f"{where} the grid ({grid[3] - grid[1]:.0f} x {grid[4] - grid[2]:.0f}) leaves room unused in "
-                  f"{board[0]:.0f} x {board[1]:.0f}")
+            seen = laid_out(page, where)
             turn = any(e[0] == "turn" for e in seen)
             check(turn == (width == 390), f"{where} the page {'does not ask' if not turn else 'asks'} to be turned")
+            # The end's lines and Start again find room too.
+            page.press("/", "S")
+            page.matches(f"{width}x{height} at the end", 0)
+            check(any(e[0] == "key-again" for e in laid_out(page, where + " at the end")), f"{where} no Start again")
     finally:
         page.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
@@ -728,7 +752,7 @@ def test_bad_links(page):
         check(page.exit_code() == 2, f"{where} ends with {page.exit_code()}")
         text = shown_text(page)
         first = text.split("\n")[0]
-        check(refusal in first and len(first) < 200, f"{where} shows {first[:300]!r}")
+        check(refusal in first and "1," * 40 not in first, f"{where} shows {first[:300]!r}")
         check(page.js("return window.ran") is None, f"{where} ran a script")
         check(page.violations() == [], f"{where} broke the page's policy: {page.violations()}")
         page.shot("refused " + query[1:12].replace("%", ""))

@@ -13,6 +13,7 @@ namespace {
 
 EM_JS(void, PageEvent, (const char* event), { Module.page.events.push(UTF8ToString(event)); });
 EM_JS(void, PageLongEvent, (int length), { Module.page.events.push('Click 1 1'.padEnd(length, '1')); });
+EM_JS(void, PageLongPaste, (int length), { Module.page.events.push('Paste \u00e9'.padEnd(length, '7')); });
 EM_JS(int, PageFrames, (), { return Module.page.frames.length; });
 EM_JS(int, PageChar, (int at), { return Module.page.frames[Module.page.frames.length - 1].chars[at]; });
 EM_JS(int, PageAttr, (int at), { return Module.page.frames[Module.page.frames.length - 1].attrs[at]; });
@@ -73,8 +74,19 @@ TEST_F(WebEnd, EventsAreTakenByNameAndTheUnknownDropped) {
     PageEvent("Paste 12\n7");
     PageEvent("7");
     if (mouse) EXPECT_EQ(page.ReadInput(screen), InputEvent(MouseEvent{MouseAction::Click, 2, 3}));
+    EXPECT_EQ(page.ReadInput(screen), InputEvent(std::string("12\n7"))) << mouse;
     EXPECT_EQ(page.ReadInput(screen), 0x0837) << mouse;
   }
+}
+
+// A paste of megabytes keeps its first MaxPaste bytes, a character cut
+// there dropped.
+TEST_F(WebEnd, APasteOfMegabytesKeepsItsStart) {
+  WebTerminal page(false);
+  PageLongPaste(4 << 20);
+  PageEvent("7");
+  EXPECT_EQ(page.ReadInput(screen), InputEvent("\x82" + std::string(MaxPaste - 2, '7')));
+  EXPECT_EQ(page.ReadInput(screen), 0x0837);
 }
 
 TEST_F(WebEnd, TypedAheadBeyondTheBoundRingsOnceAndKeepsTheBreak) {

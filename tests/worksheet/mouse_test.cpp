@@ -7,55 +7,15 @@
 
 #include "screen/keys.h"
 #include "support/closing_text.h"
+#include "support/same_as_keys.h"
 #include "support/tumblix_run.h"
 
 namespace {
 
-using Input = std::vector<InputEvent>;
-
-Input In(const std::vector<KeyCode>& keys) { return Input(keys.begin(), keys.end()); }
-
 using ::operator+;  // of the keys
-
-Input operator+(Input a, const Input& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 InputEvent Click(int row, int column) { return MouseEvent{MouseAction::Click, row, column}; }
 InputEvent Mouse(MouseAction action, int row, int column) { return MouseEvent{action, row, column}; }
-
-struct Outcome {
-  int exitCode;
-  ScriptedTerminal term;
-};
-
-void Run(const Input& input, Outcome& outcome) {
-  outcome.term.AddInput(input);
-  outcome.exitCode = RunProgram([&] { TumblixMain(outcome.term); });
-}
-
-// The clicks and the keys end the same way, on the same screen, with the
-// cursor in the same place and shape.
-void ExpectSame(const Input& clicks, const std::vector<KeyCode>& keys) {
-  Outcome withClicks, withKeys;
-  Run(clicks, withClicks);
-  Run(In(keys), withKeys);
-  EXPECT_EQ(withClicks.exitCode, withKeys.exitCode);
-  const ScreenBuffer& a = withClicks.term.Last;
-  const ScreenBuffer& b = withKeys.term.Last;
-  for (int row = 1; row <= ScreenHeight; ++row) {
-    EXPECT_EQ(RowText(a, row), RowText(b, row)) << "row " << row;
-    for (int column = 1; column <= ScreenWidth; ++column)
-      if (a.At(row, column).Attribute != b.At(row, column).Attribute) {
-        ADD_FAILURE() << "attribute at " << row << "," << column;
-        break;
-      }
-  }
-  EXPECT_EQ(a.CursorRow, b.CursorRow);
-  EXPECT_EQ(a.CursorColumn, b.CursorColumn);
-  EXPECT_EQ(a.Shape, b.Shape);
-}
 
 // From A1 to column c, row r with the arrows.
 std::vector<KeyCode> ArrowsTo(int c, int r) {
