@@ -37,7 +37,6 @@
   // Until the program is there, the tools have nothing to ask.
   for (const button of [linkButton, printButton]) button.disabled = true;
   const text = (pointer) => module.UTF8ToString(pointer);
-  window.tumblix.lesson = () => (module ? text(module._tumblix_lesson()) : null);
   if (window.tumblixModule) {
     window.tumblixModule.ready.then((instance) => {
       module = instance;

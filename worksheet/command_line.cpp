@@ -171,6 +171,7 @@ constexpr OptionRow Options[] = {
     {"show-lesson", 0, "", "at the end, print the lesson's command line and link", TakeShowLesson, false},
     {"print", 0, "WHAT", "print the answer sheet (WHAT=practice: a blank one)", TakePrint, false, true},
 };
+static_assert(std::size(Options) <= 32, "OptionReading.Given has a bit for each option");
 
 bool SameName(std::string_view a, std::string_view b, bool anyCase) {
   if (a.size() != b.size()) return false;
@@ -246,66 +247,54 @@ std::string LinkNames() {
   return names;
 }
 
-CommandLine ReadOptions(std::span<const NamedOption> options, bool link, std::string_view environmentLanguage) {
-  CommandLine line;
-  line.Language = environmentLanguage;
+OptionReading StartOptions(bool link, std::string_view environmentLanguage) {
+  OptionReading reading{.Link = link, .Line = {}, .Given = 0};
+  reading.Line.Language = environmentLanguage;
+  return reading;
+}
+
+void TakeOption(OptionReading& reading, const NamedOption& option) {
+  CommandLine& line = reading.Line;
   // The first thing wrong is kept; --help and --version go before it.
-  auto refuse = [&](Fault what, const NamedOption& option, std::string_view name = {}, ValueFault fault = {}) {
+  auto refuse = [&](Fault what, std::string_view name = {}, ValueFault fault = {}) {
     if (line.Refused.What == Fault::None)
       line.Refused = Refusal{what, std::string(option.Given), name, option.Value, fault.Wrong, fault.Detail};
   };
-  std::array<bool, std::size(Options)> given{};
-  for (const NamedOption& option : options) {
-    if (option.Before != Fault::None) {
-      refuse(option.Before, option);
-      continue;
-    }
-    const OptionRow* row = FindLong(option.Name, link);
-    if (row == nullptr) {
-      refuse(Fault::Unknown, option);
-      continue;
-    }
-    if (row->ValueName.empty() && option.HasValue) {
-      refuse(Fault::TakesNoValue, option, row->Name);
-      continue;
-    }
-    if (!row->ValueName.empty() && !option.HasValue && !row->ValueOptional) {
-      refuse(Fault::NeedsValue, option, row->Name);
-      continue;
-    }
-    std::size_t index = static_cast<std::size_t>(row - Options);
-    if (given[index]) {
-      refuse(Fault::GivenTwice, option, row->Name);
-      continue;
-    }
-    given[index] = true;
-    if (!row->ValueName.empty() && option.HasValue && option.Value.empty()) {
-      refuse(Fault::NeedsValue, option, row->Name);
-      continue;
-    }
-    if (ValueFault fault = row->Take(option.Value, line); !fault.Wrong.empty())
-      refuse(Fault::BadValue, option, row->Name, fault);
-  }
+  if (option.Before != Fault::None) return refuse(option.Before);
+  const OptionRow* row = FindLong(option.Name, reading.Link);
+  if (row == nullptr) return refuse(Fault::Unknown);
+  if (row->ValueName.empty() && option.HasValue) return refuse(Fault::TakesNoValue, row->Name);
+  if (!row->ValueName.empty() && !option.HasValue && !row->ValueOptional) return refuse(Fault::NeedsValue, row->Name);
+  std::uint32_t bit = 1u << (row - Options);
+  if ((reading.Given & bit) != 0) return refuse(Fault::GivenTwice, row->Name);
+  reading.Given |= bit;
+  if (!row->ValueName.empty() && option.HasValue && option.Value.empty()) return refuse(Fault::NeedsValue, row->Name);
+  if (ValueFault fault = row->Take(option.Value, line); !fault.Wrong.empty())
+    refuse(Fault::BadValue, row->Name, fault);
+}
+
+CommandLine EndOptions(OptionReading& reading) {
+  CommandLine& line = reading.Line;
   if ((line.Action == CommandAction::Run || line.Action == CommandAction::Print) &&
       line.Refused.What != Fault::None)
     line.Action = CommandAction::Refuse;
-  return line;
+  return std::move(line);
 }
 
 CommandLine ReadCommandLine(std::span<const std::string_view> args, std::string_view environmentLanguage) {
-  std::vector<NamedOption> options;
+  OptionReading reading = StartOptions(false, environmentLanguage);
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
-    NamedOption& option = options.emplace_back();
+    if (arg == "--" && !optionsEnded) {
+      optionsEnded = true;
+      continue;
+    }
+    NamedOption option;
     option.Given = arg;
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
       option.Before = Fault::Unexpected;
-      continue;
-    }
-    if (arg == "--") {
-      options.pop_back();
-      optionsEnded = true;
+      TakeOption(reading, option);
       continue;
     }
     if (arg[1] == '-') {
@@ -318,16 +307,16 @@ CommandLine ReadCommandLine(std::span<const std::string_view> args, std::string_
       option.Name = row->Name;
     } else {
       option.Before = Fault::Unknown;
-      continue;
     }
     // --name value: the next argument is the value, whatever it looks like.
-    const OptionRow* row = FindLong(option.Name, false);
+    const OptionRow* row = option.Before == Fault::None ? FindLong(option.Name, false) : nullptr;
     if (row != nullptr && !row->ValueName.empty() && !row->ValueOptional && !option.HasValue && i + 1 < args.size()) {
       option.HasValue = true;
       option.Value = args[++i];
     }
+    TakeOption(reading, option);
   }
-  CommandLine line = ReadOptions(options, false, environmentLanguage);
+  CommandLine line = EndOptions(reading);
   if (line.Action == CommandAction::Refuse) line.Error = CommandLineError(line.Refused, FindCatalogue(line.Language));
   return line;
 }

@@ -72,9 +72,18 @@ struct NamedOption {
   Fault Before = Fault::None;
 };
 
-// The options of the one table, read in order; a link's names are matched in
-// any case, and only the options a lesson has. Error is left to the caller.
-CommandLine ReadOptions(std::span<const NamedOption> options, bool link, std::string_view environmentLanguage);
+// The options of the one table, read in order one at a time, so a link of
+// any number of parts takes no more room than one; a link's names are
+// matched in any case, and only the options a lesson has. Error is left to
+// the caller.
+struct OptionReading {
+  bool Link = false;
+  CommandLine Line;
+  std::uint32_t Given = 0;  // a bit for each option of the table
+};
+OptionReading StartOptions(bool link, std::string_view environmentLanguage);
+void TakeOption(OptionReading& reading, const NamedOption& option);
+CommandLine EndOptions(OptionReading& reading);
 
 // The option names a link can have, in the table's order: "help, version, ...".
 std::string LinkNames();

@@ -154,13 +154,13 @@ std::string_view FirstLanguage(std::string_view languages) {
 
 CommandLine ReadLink(std::string_view query, std::string_view browserLanguages) {
   if (!query.empty() && query.front() == '?') query.remove_prefix(1);
-  std::vector<NamedOption> options;
+  OptionReading reading = StartOptions(true, FirstLanguage(browserLanguages));
   for (std::size_t start = 0; start <= query.size();) {
     std::size_t amp = std::min(query.find('&', start), query.size());
     std::string_view part = query.substr(start, amp - start);
     start = amp + 1;
     if (part.empty()) continue;
-    NamedOption& option = options.emplace_back();
+    NamedOption option;
     option.Given = part;
     // Decoded first, then split at its first "=": an escaped "=" in a name
     // ends the name as it always has.
@@ -168,14 +168,15 @@ CommandLine ReadLink(std::string_view query, std::string_view browserLanguages) 
     if (!Decode(part, decoded)) {
       option.Before = Fault::BadEscape;
       option.Value = decoded;
-      continue;
+    } else {
+      std::size_t equals = decoded.find('=');
+      option.HasValue = equals != std::string::npos;
+      option.Name = decoded.substr(0, equals);
+      if (option.HasValue) option.Value = decoded.substr(equals + 1);
     }
-    std::size_t equals = decoded.find('=');
-    option.HasValue = equals != std::string::npos;
-    option.Name = decoded.substr(0, equals);
-    if (option.HasValue) option.Value = decoded.substr(equals + 1);
+    TakeOption(reading, option);
   }
-  CommandLine line = ReadOptions(options, true, FirstLanguage(browserLanguages));
+  CommandLine line = EndOptions(reading);
   if (line.Action == CommandAction::Refuse) {
     const Catalogue* before = Language.Current;
     SetLanguage(line.Language);

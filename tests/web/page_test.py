@@ -315,6 +315,12 @@ def test_compute_with_pause(page):
 def test_lesson_link(page):
     page.open("?equation-c=4+A&column-a=1,2,3&decimals")
     page.matches("a lesson link")
+    lesson = page.js("return window.tumblix.lesson()")
+    check(lesson == "equation-b=4+A&equation-c=4+A&column-a=1,2,3,1,1,1&decimals&language=en",
+          f"the program gives the lesson as {lesson!r}")
+    # Changed through the keys, read while the program waits for the next.
+    page.press("7", "enter")
+    wait_until("A1 typed", lambda: "column-a=7,2,3," in page.js("return window.tumblix.lesson()"))
     page.press("/", "enter")
     page.matches("the lesson computed")
 

@@ -115,6 +115,12 @@ TEST(Link, PartsAreReadAsTheCommandLineReadsTheOptions) {
   CommandLine wide = ReadLink(query, "en");
   ASSERT_EQ(wide.Action, CommandAction::Run) << wide.Error.substr(0, 200);
   EXPECT_EQ(wide.Lesson.EquationC.Str(), "7*A");
+  // And of any number of parts, each read and let go in turn.
+  std::string parts;
+  parts.reserve(2100000);
+  for (int i = 0; i < 350000; ++i) parts += "pause&";
+  EXPECT_EQ(ReadLink(parts, "en").Error, "This lesson link cannot be opened: 'pause' is there a second time.\n"
+                                         "Each part can be there only once.");
 }
 
 TEST(Link, WithoutALanguageTheFirstOfTheBrowsersThatTumblixSpeaks) {
