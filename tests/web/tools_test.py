@@ -17,39 +17,16 @@ import subprocess
 import sys
 import tempfile
 import time
-import traceback
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from browser import chromium, serve
+from browser import check, run, serve, wait_until
 
 BUILD = os.path.abspath(sys.argv[1])
 SITE = os.path.join(BUILD, "site")
 SHOTS = os.path.join(BUILD, "tools-shots")
-
-WATCH = """window.violations = [];
-document.addEventListener('securitypolicyviolation', (e) => window.violations.push(e.violatedDirective + ' ' +
-                                                                                     e.blockedURI));"""
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def wait_until(test, seconds=15):
-    end = time.time() + seconds
-    while True:
-        value = test()
-        if value or time.time() > end:
-            return value
-        time.sleep(0.05)
 
 
 class Page:
@@ -62,10 +39,9 @@ class Page:
 
     def open(self, query="", url=None):
         self.driver.get(url or self.base + "index.html" + query)
-        check(wait_until(lambda: self.js("return !!window.tumblix && window.tumblix.exitCode === null && "
-                                         "window.tumblix.rows()[0].trim() !== '' && "
-                                         "!document.getElementById('print').disabled")),
-              f"the page with {query!r} shows no worksheet")
+        ready = ("return !!window.tumblix && window.tumblix.exitCode === null && "
+                 "window.tumblix.rows()[0].trim() !== '' && !document.getElementById('print').disabled")
+        check(wait_until("a worksheet", lambda: self.js(ready)), f"the page with {query!r} shows no worksheet")
 
     def press(self, *keys):
         # One key at a time, each taken before the next.
@@ -76,7 +52,7 @@ class Page:
 
     def settle(self):
         # The program has taken every event and waits for the next.
-        wait_until(lambda: self.js("return window.tumblixModule.settings.page.pending() === 0"))
+        wait_until("the events taken", lambda: self.js("return window.tumblixModule.settings.page.pending() === 0"))
         time.sleep(0.02)
 
     def rows(self):
@@ -182,7 +158,8 @@ def test_lesson_link_panel(page):
     button = page.driver.find_element(By.ID, "lesson-link")
     check(button.text == "Link zur Lektion", f"the button reads {button.text!r} in German")
     button.click()
-    check(wait_until(lambda: page.js("return !document.getElementById('lesson-qr').hidden")), "no QR code shown")
+    check(wait_until("the QR code", lambda: page.js("return !document.getElementById('lesson-qr').hidden")),
+          "no QR code shown")
     link = page.driver.find_element(By.ID, "lesson-address").get_attribute("value")
     check(link == page.base + "index.html?" + page.js("return window.tumblix.lesson()"), f"the panel shows {link!r}")
     check(qr_text(page) == link, f"the QR code reads {qr_text(page)!r}, not {link!r}")
@@ -194,7 +171,8 @@ def test_lesson_link_panel(page):
     page.settle()
     check(page.screen() == before, "keys in the panel reached the worksheet")
     ActionChains(page.driver).send_keys(Keys.ESCAPE).perform()
-    check(wait_until(lambda: not page.js("return document.getElementById('lesson').open")), "Esc leaves the panel open")
+    check(wait_until("the panel closed", lambda: not page.js("return document.getElementById('lesson').open")),
+          "Esc leaves the panel open")
     check(page.js("return document.activeElement.id") == "type", "the focus is not back on the worksheet")
     page.press("7")
     check(page.rows() != before[0], "the worksheet takes no keys after the panel")
@@ -208,7 +186,7 @@ def test_lesson_link_panel(page):
         if refused:
             page.js("navigator.clipboard.writeText = () => Promise.reject(new DOMException('no', 'NotAllowedError'));")
         page.driver.find_element(By.ID, "lesson-copy").click()
-        said = wait_until(lambda: page.driver.find_element(By.ID, "lesson-said").text)
+        said = wait_until("what Copy says", lambda: page.driver.find_element(By.ID, "lesson-said").text)
         if refused:
             field = page.js("const f = document.activeElement; return [f.id, f.selectionStart, f.selectionEnd, "
                             "f.value.length]")
@@ -302,7 +280,7 @@ def test_print(page):
         check(page.js("return document.activeElement.closest('dialog') !== null"), f"{query}: the focus is not on it")
         page.shot("not printed")
         ActionChains(page.driver).send_keys(Keys.ESCAPE).perform()
-        check(wait_until(lambda: page.js("return document.activeElement.id") == "type"),
+        check(wait_until("the focus back", lambda: page.js("return document.activeElement.id") == "type"),
               f"{query}: the focus is not back on the worksheet")
         check(page.violations() == [], f"{query}: Print broke the page's policy: {page.violations()}")
 
@@ -324,7 +302,8 @@ def test_offline(page):
     try:
         page.base = base
         page.open()
-        check(wait_until(lambda: page.js("return !!navigator.serviceWorker.controller")), "no service worker")
+        check(wait_until("the worker", lambda: page.js("return !!navigator.serviceWorker.controller")),
+              "no service worker")
         kept = caches(page)
         check(len(kept) == 1 and "/index.html" in kept[0][1] and "/tumblix.wasm" in kept[0][1] and
               "/qrcode.js" not in kept[0][1], f"the first visit keeps {kept}")
@@ -332,8 +311,10 @@ def test_offline(page):
         check(errors == [], f"the site cannot be installed: {errors}")
         check(page.violations() == [], f"the worker or the manifest broke the page's policy: {page.violations()}")
         driver.find_element(By.ID, "lesson-link").click()
-        check(wait_until(lambda: page.js("return !document.getElementById('lesson-qr').hidden")), "no QR code")
-        check(wait_until(lambda: "/qrcode.js" in caches(page)[0][1]), "the QR library is not kept")
+        check(wait_until("the QR code", lambda: page.js("return !document.getElementById('lesson-qr').hidden")),
+              "no QR code")
+        check(wait_until("the QR library kept", lambda: "/qrcode.js" in caches(page)[0][1]),
+              "the QR library is not kept")
 
         server.shutdown()
         server.server_close()
@@ -344,12 +325,13 @@ def test_offline(page):
         page.open("?again&equation-b=A*3")
         page.press("6", Keys.ENTER, Keys.ARROW_DOWN, "-2", Keys.ENTER, "/", Keys.ENTER)
         cells = lambda: (page.rows()[4][21:30].strip(), page.rows()[7][21:30].strip())
-        check(wait_until(lambda: cells() == ("18", "-6")), f"offline, B1 and B2 show {cells()}")
+        check(wait_until("B1 and B2", lambda: cells() == ("18", "-6")), f"offline, B1 and B2 show {cells()}")
         page.press(Keys.ENTER, "/", Keys.HOME, *[Keys.ARROW_DOWN] * 6, Keys.ENTER)
-        check(wait_until(lambda: page.js("return window.tumblix.exitCode") == 0), "the lesson does not end offline")
+        check(wait_until("the end", lambda: page.js("return window.tumblix.exitCode") == 0),
+              "the lesson does not end offline")
         page.open()
         driver.find_element(By.ID, "lesson-link").click()
-        check(wait_until(lambda: page.js("return !document.getElementById('lesson-qr').hidden")),
+        check(wait_until("the QR code offline", lambda: page.js("return !document.getElementById('lesson-qr').hidden")),
               "no QR code offline")
         check(qr_text(page) == base + "index.html?" + page.js("return window.tumblix.lesson()"),
               "the QR code offline reads another link")
@@ -369,10 +351,11 @@ def test_offline(page):
         # The same origin: its worker and its cache.
         server, _ = serve(site, int(base.rstrip("/").rsplit(":", 1)[1]))
         page.open()
-        check(wait_until(lambda: [name for name, _ in caches(page)] == ["tumblix-next"]),
+        check(wait_until("the new cache", lambda: [name for name, _ in caches(page)] == ["tumblix-next"]),
               f"the new build's cache does not replace the old: {caches(page)}")
         page.open()
-        check(page.js("return document.querySelector('meta[name=build]') !== null"), "the new build's page is not shown")
+        check(page.js("return document.querySelector('meta[name=build]') !== null"),
+              "the new build's page is not shown")
     finally:
         driver.execute_cdp_cmd("Network.disable", {})
         server.shutdown()
@@ -396,38 +379,10 @@ def test_single_file(page):
 
 
 def main():
-    os.makedirs(SHOTS, exist_ok=True)
-    for old in os.listdir(SHOTS):
-        os.remove(os.path.join(SHOTS, old))
     for tool in ("zbarimg", "pdftotext", "pdfinfo", "pdftoppm"):
         if not shutil.which(tool):
             sys.exit(f"{tool} not found (Debian's zbar-tools, poppler-utils)")
-    server, base = serve(SITE)
-    tests = [(name, f) for name, f in globals().items() if name.startswith("test_")]
-    chosen = sys.argv[2:]
-    passed = failed = 0
-    driver, profile = chromium()
-    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": WATCH})
-    try:
-        for name, test in tests:
-            if chosen and name not in chosen:
-                continue
-            page = Page(driver, base, f"{passed + failed + 1:02d}-{name[5:]}")
-            try:
-                test(page)
-                passed += 1
-                print(f"PASS {name}", flush=True)
-            except Exception as e:  # a failure, or WebDriver's own error
-                failed += 1
-                print(f"FAIL {name}: {e}" if isinstance(e, Failure) else f"FAIL {name}\n{traceback.format_exc()}",
-                      flush=True)
-                page.shot("failed")
-    finally:
-        driver.quit()
-        server.shutdown()
-        shutil.rmtree(profile, ignore_errors=True)
-    print(f"{passed} passed, {failed} failed")
-    sys.exit(1 if failed else 0)
+    run(globals(), sys.argv[2:], SITE, SHOTS, Page)
 
 
 if __name__ == "__main__":
