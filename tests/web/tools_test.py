@@ -252,9 +252,13 @@ def test_print(page):
     for query in ("?again&column-a=3,-7,250,0,15,12&equation-b=A/4&equation-c=B*B-A&decimals",
                   "?again&column-a=9,8,7&equation-b=A%5E2&language=fr"):
         page.open(query)
+        page.press(Keys.ARROW_DOWN, Keys.ARROW_RIGHT)
         answers = printed(page, False)
         check(answers is not None, f"{query}: Print printed nothing")
         practice = printed(page, True)
+        # The worksheet goes on from where it was.
+        page.press(Keys.ARROW_DOWN)
+        check(page.rows()[0][76:78] == "B3", f"{query}: after Print the highlight is at {page.rows()[0][76:78]}")
         page.press("/", Keys.ENTER)
         rows = page.rows()
         shown = [tuple(rows[4 + 3 * r][start:start + 9].strip() for start in (11, 21, 31)) for r in range(6)]
