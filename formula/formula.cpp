@@ -111,10 +111,6 @@ Number Expression(Reader& r) {
   return value;
 }
 
-}  // namespace
-
-namespace {
-
 // The rewrites before the reading; hands back how far they moved the text
 // (1: a "0" in front, -1: the "+" gone).
 int Rewrite(ShortString& text) {

@@ -1,5 +1,5 @@
-// The whole program on the scripted terminal, driven by any stream of keys
-// and clicks.
+// The whole program on the scripted terminal, driven by any stream of keys,
+// clicks and pastes.
 // Before every key it reads, the program's invariants must hold; it may end
 // only in the ways the program has: Stop or Compute (0), a run-time error of
 // the equations (205, 207), Ctrl-Break (255). A stream that runs out ends the
@@ -10,11 +10,14 @@
 // however many there are, so that every translation's texts, widths and
 // letters are run too. Every further byte is one key: printable ASCII types
 // itself, a control character is its Ctrl key (Ctrl-C the break), the bytes
-// from 0x7F to 0xFE choose among the keys that have no character, and 0xFF is
-// a mouse report at a screen place that the two bytes after it choose.
+// from 0x7F to 0xFD choose among the keys that have no character, 0xFE is a
+// paste of the bytes after it up to the next 0xFE, and 0xFF is a mouse report
+// at a screen place that the two bytes after it choose.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -124,6 +127,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (data[i] == 0xFF && i + 2 < size) {
       input.push_back(MouseOf(data[i + 1], data[i + 2]));
       i += 2;
+    } else if (data[i] == 0xFE) {
+      const auto* end = std::find(data + i + 1, data + size, 0xFE);
+      input.push_back(InputEvent(std::string(data + i + 1, end)));
+      i = static_cast<std::size_t>(end - data);
     } else {
       input.push_back(KeyOf(data[i]));
     }

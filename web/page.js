@@ -217,12 +217,14 @@
   });
   canvas.addEventListener('mousedown', (event) => event.preventDefault());
   canvas.addEventListener('click', () => typing.focus());
+  // The wheel: one step for each notch of a mouse's wheel (about 100 pixels,
+  // or three lines), a touchpad's small moves added up to as much.
   let wheel = 0;
   canvas.addEventListener('wheel', (event) => {
     event.preventDefault();
-    wheel += event.deltaY;
-    for (; wheel <= -40; wheel += 40) send('WheelUp ' + cellAt(event));
-    for (; wheel >= 40; wheel -= 40) send('WheelDown ' + cellAt(event));
+    wheel += event.deltaY * [1, 100 / 3, innerHeight][event.deltaMode];
+    for (; wheel <= -100; wheel += 100) send('WheelUp ' + cellAt(event));
+    for (; wheel >= 100; wheel -= 100) send('WheelDown ' + cellAt(event));
   }, { passive: false });
 
   for (const [name, event] of buttons) {
@@ -331,7 +333,8 @@
   fit();
   const program = window.tumblixModule;
   if (!program) {
-    failed(typeof WebAssembly !== 'object' ? texts.noWasm : texts.broken);
+    failed(typeof WebAssembly !== 'object' ? texts.noWasm
+      : window.tumblixWasm && typeof DecompressionStream !== 'function' ? texts.old : texts.broken);
     return;
   }
   // A program that fails during a run cannot run again: Start again loads

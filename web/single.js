@@ -1,11 +1,13 @@
 // The site's page as one file: its style sheets and scripts inline, the
-// program's WebAssembly inside as base64, so nothing is fetched from disk.
+// program's WebAssembly inside, compressed and in base64, so nothing is
+// fetched from disk.
 // Its Content-Security-Policy allows exactly those scripts and styles, by
 // their hashes, and no connections at all.
 'use strict';
 const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
+const zlib = require('zlib');
 
 const site = process.argv[2];
 const read = (name) => fs.readFileSync(path.join(site, name), 'utf8');
@@ -32,7 +34,7 @@ page = page.replace(/<link rel="stylesheet" href="([^"]+)">/g, (_, name) => {
 page = page.replace(/<script src="([^"]+)"><\/script>/g, (_, name) => {
   let inlined = script(`\n${inline(read(name))}\n`);
   if (name === 'tumblix.js') {
-    const wasm = fs.readFileSync(path.join(site, 'tumblix.wasm')).toString('base64');
+    const wasm = zlib.gzipSync(fs.readFileSync(path.join(site, 'tumblix.wasm')), { level: 9 }).toString('base64');
     inlined = script(`window.tumblixWasm = "${wasm}";`) + '\n' + inlined;
   }
   return inlined;

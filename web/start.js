@@ -1,16 +1,23 @@
 // The program starts loading before the page's scripts run, so that its
 // compilation goes on beside theirs. page.js gives it the page's side
 // (settings.page) before the first run; what it prints goes to onOut and
-// onErr, which page.js sets too. Without its file, or without WebAssembly,
-// there is no module, and page.js says so.
+// onErr, which page.js sets too. Without its file, without WebAssembly, or
+// in the single file without a way to unpack it, there is no module, and
+// page.js says so.
 'use strict';
 window.tumblixModule = (function () {
   if (typeof createTumblix !== 'function' || typeof WebAssembly !== 'object') return null;
+  if (window.tumblixWasm && typeof DecompressionStream !== 'function') return null;
   const settings = {
     print: (line) => settings.onOut(line),
     printErr: (line) => settings.onErr(line),
   };
-  // The single file carries the program inside it.
-  if (window.tumblixWasm) settings.wasmBinary = Uint8Array.from(atob(window.tumblixWasm), (c) => c.charCodeAt(0));
-  return { settings, ready: createTumblix(settings) };
+  const packed = window.tumblixWasm;
+  if (!packed) return { settings, ready: createTumblix(settings) };
+  // The single file carries the program inside it, compressed (gzip, then
+  // base64), as it is a third of the file even so.
+  const bytes = Uint8Array.from(atob(packed), (c) => c.charCodeAt(0));
+  const ready = new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer()
+    .then((binary) => createTumblix(Object.assign(settings, { wasmBinary: new Uint8Array(binary) })));
+  return { settings, ready };
 })();

@@ -19,6 +19,7 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions import interaction
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions.pointer_input import PointerInput
+from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
@@ -140,6 +141,15 @@ class Page:
         actions.pointer_action.move_to_location(int(x), int(y)).pointer_down().pointer_up()
         actions.perform()
         self.chunks.append(f"\x1b[<0;{column};{row}M\x1b[<0;{column};{row}m")
+
+    def wheel(self, row, column, pixels):
+        """One notch of the wheel (100 pixels down, or up when negative) over a cell."""
+        grid = self.driver.find_element(By.ID, "grid")
+        rect = grid.rect
+        x = int((column - 0.5) * rect["width"] / 80 - rect["width"] / 2)
+        y = int((row - 0.5) * rect["height"] / 25 - rect["height"] / 2)
+        ActionChains(self.driver).scroll_from_origin(ScrollOrigin.from_element(grid, x, y), 0, pixels).perform()
+        self.chunks.append(f"\x1b[<{64 if pixels < 0 else 65};{column};{row}M")
 
     def grid(self):
         return self.js(GRID_JS)
@@ -340,6 +350,10 @@ def test_clicks(page):
     page.press("/")
     page.click(7, 48)
     page.matches("a click on a menu entry")
+    page.wheel(5, 48, 100)
+    page.wheel(5, 48, 100)
+    page.wheel(5, 48, -100)
+    page.matches("the wheel on the menu")
     page.open()
     page.press("/", "down", "down", "enter", "a+b+c")
     page.click(25, 27)
@@ -741,8 +755,9 @@ def test_bad_links(page):
 
 
 def test_program_cannot_start(page):
-    # Without its file, with a damaged one, or in a browser without
-    # WebAssembly, the page says so in place of loading for ever.
+    # Without its file, with a damaged one, in a browser without WebAssembly,
+    # or the single file where it cannot be unpacked, the page says so in
+    # place of loading for ever.
     work = tempfile.mkdtemp(prefix="tumblix-broken-")
     try:
         for name in os.listdir(SITE):
@@ -760,11 +775,17 @@ def test_program_cannot_start(page):
         no_wasm = "Tumblix cannot start: this browser does not run WebAssembly."
         script = None
         try:
-            for url, message in ((base + "index.html", broken), (base + "damaged/index.html", broken),
-                                 (page.base + "index.html", no_wasm)):
-                if message == no_wasm:
+            old = "Tumblix cannot start: this browser is too old for the page in one file; the site's page works."
+            single = "file://" + os.path.join(BUILD, "tumblix.html")
+            for url, message, hide in ((base + "index.html", broken, None), (base + "damaged/index.html", broken, None),
+                                       (page.base + "index.html", no_wasm, "WebAssembly"),
+                                       (single, old, "DecompressionStream")):
+                if hide:
+                    if script:
+                        page.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                                    {"identifier": script["identifier"]})
                     script = page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
-                        "source": "delete window.WebAssembly;"})
+                        "source": f"delete window.{hide};"})
                 page.driver.get(url)
                 said = wait_until("a message", lambda: page.status() if page.status() == message else None)
                 check(said, f"{url}: the page says {page.status()!r}, not {message!r}")
