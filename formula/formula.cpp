@@ -14,8 +14,11 @@ struct Reader {
   const ShortString& Text;
   int Position = 0;  // 1-based index of Current
   std::uint8_t Current = EndChar;
+  std::uint8_t Mark = '.';  // read as the point, besides the point itself
   bool Computing = true;  // false: only read, every value 0
 };
+
+bool IsMark(const Reader& r, std::uint8_t c) { return c == '.' || c == r.Mark; }
 
 // One character on, past any blanks; past the end reads as the end.
 void Advance(Reader& r) {
@@ -31,13 +34,14 @@ void SkipDigits(Reader& r) {
 
 Number Expression(Reader& r);
 
-// number -> digit {digit} ["." {digit}] ["E" any {digit}]
-// Blanks among the characters are dropped. A text TextToReal rejects counts
-// as 0 and is not reported: the reading goes on after it.
+// number -> digit {digit} [mark {digit}] ["E" any {digit}]
+// Blanks among the characters are dropped, and a mark is handed on as the
+// point TextToReal reads. A text TextToReal rejects counts as 0 and is not
+// reported: the reading goes on after it.
 Number ReadNumber(Reader& r) {
   int first = r.Position;
   SkipDigits(r);
-  if (r.Current == '.') {
+  if (IsMark(r, r.Current)) {
     Advance(r);
     SkipDigits(r);
   }
@@ -49,7 +53,7 @@ Number ReadNumber(Reader& r) {
   }
   ShortString digits;
   for (int i = first; i < r.Position; ++i)
-    if (r.Text.At(i) != ' ') digits.Append(r.Text.At(i));
+    if (r.Text.At(i) != ' ') digits.Append(IsMark(r, r.Text.At(i)) ? std::uint8_t{'.'} : r.Text.At(i));
   int numberError = 0;
   return TextToReal(digits, numberError);
 }
@@ -113,10 +117,10 @@ Number Expression(Reader& r) {
 
 // The rewrites before the reading; hands back how far they moved the text
 // (1: a "0" in front, -1: the "+" gone).
-int Rewrite(ShortString& text) {
+int Rewrite(const Reader& r, ShortString& text) {
   // '.5' reads as '0.5'; a leading "+" goes after that test, so '+.5' keeps
   // its point first and stops there.
-  if (text.First() == '.') {
+  if (IsMark(r, text.First())) {
     text.Insert("0", 1);
     return 1;
   }
@@ -127,9 +131,10 @@ int Rewrite(ShortString& text) {
 
 }  // namespace
 
-void EvaluateFormula(ShortString& text, Number& value, int& errorPos) {
-  Rewrite(text);
+void EvaluateFormula(ShortString& text, Number& value, int& errorPos, char decimalMark) {
   Reader r{text};
+  r.Mark = static_cast<std::uint8_t>(decimalMark);
+  Rewrite(r, text);
   Advance(r);
   value = Expression(r);
   errorPos = r.Current == EndChar ? 0 : r.Position;
@@ -137,9 +142,17 @@ void EvaluateFormula(ShortString& text, Number& value, int& errorPos) {
 
 int ReadingStopsAt(const ShortString& text) {
   ShortString copy = text;
-  int moved = Rewrite(copy);
-  Reader r{copy, 0, EndChar, false};
+  Reader r{copy};
+  r.Computing = false;
+  int moved = Rewrite(r, copy);
   Advance(r);
   Expression(r);
   return r.Current == EndChar ? 0 : r.Position - moved;
+}
+
+ShortString WithDecimalPoint(const ShortString& text, char decimalMark) {
+  ShortString pointed = text;
+  for (std::size_t i = 1; i <= pointed.Length(); ++i)
+    if (pointed.At(i) == static_cast<std::uint8_t>(decimalMark)) pointed.SetAt(i, '.');
+  return pointed;
 }

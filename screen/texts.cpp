@@ -36,6 +36,8 @@ std::uint8_t YesLetter() {
   return letter != 0 ? letter : 'Y';
 }
 
+std::uint8_t DecimalMark() { return Translated(".") == "," ? ',' : '.'; }
+
 std::string Utf8ToAscii(std::string_view utf8) {
   std::string cp437;
   Utf8ToCp437(utf8, cp437);

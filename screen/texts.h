@@ -22,6 +22,10 @@ EntryName ScreenEntryName(std::string_view english, std::uint8_t englishLetter);
 // marked in the translation of "&Yes" in another language.
 std::uint8_t YesLetter();
 
+// The mark before a number's decimals: "," in a language that translates "."
+// as its schools write it, a comma; "." otherwise, English too.
+std::uint8_t DecimalMark();
+
 // UTF-8 text for a terminal that takes only ASCII: letters without their
 // accents, as the screen's stand-ins show them.
 std::string Utf8ToAscii(std::string_view utf8);

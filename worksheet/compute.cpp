@@ -11,14 +11,18 @@
 
 namespace {
 
+// The sheet's decimal mark counts as the point does.
 bool IsImplicitTimes(std::uint8_t c) {
-  return std::string_view(ImplicitTimesChars).find(static_cast<char>(c)) != std::string_view::npos;
+  return std::string_view(ImplicitTimesChars).find(static_cast<char>(c)) != std::string_view::npos ||
+         c == static_cast<std::uint8_t>(Sheet.DecimalMark);
 }
 
-// Whole values without decimals, others with three; right-aligned in six
-// places. A longer text is kept whole, so the formula gets the right value.
+// Whole values without decimals, others with three and the sheet's mark;
+// right-aligned in six places. A longer text is kept whole, so the formula
+// gets the right value.
 void SetValueText(Number value) {
   Sheet.ValueText = RealToText(value, 6, IsWhole(value) ? 0 : 3);
+  if (std::size_t point = Sheet.ValueText.Pos('.')) Sheet.ValueText.SetAt(point, Sheet.DecimalMark);
 }
 
 // A cell whose equation was not evaluated keeps its value: ComputeResult
@@ -61,7 +65,7 @@ void ComputeCell(int row, const ShortString& equation) {
   Sheet.Evaluated = Sheet.ComputeError == 0;
   if (!Sheet.Evaluated) return;
   int errorPos = 0;
-  EvaluateFormula(formula, Sheet.ComputeResult, errorPos);
+  EvaluateFormula(formula, Sheet.ComputeResult, errorPos, Sheet.DecimalMark);
   Sheet.ComputeError = static_cast<std::int16_t>(errorPos);
 }
 
@@ -87,7 +91,9 @@ std::size_t UnreadableAt(const ShortString& equation) {
   }
   if (opened > 0) return firstOpen;
   // A letter becomes "(1)", and maybe a "*" beside it, as for a cell of 1.
+  // The equation is read with the point alone, whatever the run's language.
   ScopedValue value(Sheet.ValueText, ShortString("1"));
+  ScopedValue point(Sheet.DecimalMark, '.');
   auto substituted = [](ShortString text) {
     SubstituteLetter('A', text);
     SubstituteLetter('B', text);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "formula/formula.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "screen/texts.h"
@@ -138,7 +139,9 @@ void Move(std::uint8_t scan) {
 
 // The exit hook, once installed, stays in the chain: only the program's end
 // takes it out.
-void InitWorksheet() { Sheet = WorksheetState{.SavedExitHook = Sheet.SavedExitHook}; }
+void InitWorksheet() {
+  Sheet = WorksheetState{.DecimalMark = static_cast<char>(DecimalMark()), .SavedExitHook = Sheet.SavedExitHook};
+}
 
 void InitCell(std::int16_t screenRow, std::int16_t screenColumn, Cell& cell) {
   cell.ScreenRow = screenRow;
@@ -163,12 +166,14 @@ ShortString CellShown(const Cell& cell) {
       // A whole value from -99999 to -10000 fills all six places; it keeps
       // its text, as there is no blank to give up for the point.
       if (text.First() == ' ')
-        text = text.Copy(2, 5) + '.';
+        text = text.Copy(2, 5) + Sheet.DecimalMark;
       else if (text == ShortString("******"))
-        text = "*****.";
+        text = ShortString("*****") + Sheet.DecimalMark;
     }
   } else {
-    text = cell.ShowDecimals ? FormatNumber("###.##", cell.Value) : ShortString("******");
+    // The field's last separator is its decimal mark, a comma as well as a point.
+    text = cell.ShowDecimals ? FormatNumber(ShortString("###") + Sheet.DecimalMark + "##", cell.Value)
+                             : ShortString("******");
   }
   return text;
 }
@@ -278,11 +283,13 @@ void StartLesson(const LessonOptions& lesson) {
   ShowSettingIndicators();
 }
 
+// The command line and links write decimals with the point, whatever mark
+// the equations were typed with.
 LessonOptions CurrentLesson() {
   LessonOptions lesson{.EquationBGiven = true,
-                       .EquationB = Sheet.EquationB,
+                       .EquationB = WithDecimalPoint(Sheet.EquationB, Sheet.DecimalMark),
                        .EquationCGiven = true,
-                       .EquationC = Sheet.EquationC,
+                       .EquationC = WithDecimalPoint(Sheet.EquationC, Sheet.DecimalMark),
                        .ColumnA = {},
                        .PrintDecimals = Sheet.PrintDecimals,
                        .PauseAfterCell = Sheet.PauseAfterCell,

@@ -36,6 +36,9 @@ struct WorksheetState {
   ShortString EquationB{};
   ShortString EquationC{};
   bool PrintDecimals = false;
+  // The run's language's mark before a number's decimals: the cells show it
+  // and typed equations read it besides the point.
+  char DecimalMark = '.';
   bool DelayAfterCell = false;
   std::int16_t DelayAmount = 1000;  // milliseconds, 0..9999
   bool PauseAfterCell = false;

@@ -16,10 +16,10 @@ struct Evaluated {
   std::string Text;  // the text after the evaluator's rewrites
 };
 
-Evaluated Evaluate(const std::string& formula) {
+Evaluated Evaluate(const std::string& formula, char decimalMark = '.') {
   ShortString text(formula);
   Evaluated result{-12345.0, -1, ""};
-  EvaluateFormula(text, result.Value, result.ErrorPos);
+  EvaluateFormula(text, result.Value, result.ErrorPos, decimalMark);
   result.Text = text.Str();
   return result;
 }
@@ -36,10 +36,10 @@ struct Case {
   int ErrorPos;
 };
 
-void ExpectCases(const std::vector<Case>& cases) {
+void ExpectCases(const std::vector<Case>& cases, char decimalMark = '.') {
   for (const Case& c : cases) {
     SCOPED_TRACE("formula '" + c.Text + "'");
-    Evaluated got = Evaluate(c.Text);
+    Evaluated got = Evaluate(c.Text, decimalMark);
     EXPECT_NEAR(got.Value, c.Value, 1e-12 * std::fmax(1.0, std::fabs(c.Value)));
     EXPECT_EQ(got.ErrorPos, c.ErrorPos);
     if (got.Value == 0.0) {
@@ -143,10 +143,38 @@ TEST(EvaluateFormula, RewritesTheLeadingPointAndPlusInPlace) {
   EXPECT_EQ(Evaluate("+.5").Text, ".5");
   EXPECT_EQ(Evaluate("4+.5").Text, "4+.5");
 
-  Evaluated full = Evaluate("." + std::string(254, '5'));
+  Evaluated full = Evaluate(std::string(".").append(254, '5'));
   EXPECT_EQ(full.Text, "0." + std::string(253, '5'));
   EXPECT_NEAR(full.Value, 5.0 / 9.0, 1e-12);
   EXPECT_EQ(full.ErrorPos, 0);
+}
+
+// Where children write a decimal comma, it reads as the point does, and
+// the point still reads.
+const std::vector<Case> CommaCases = {
+    {"2,5", 2.5, 0},      {"2.5", 2.5, 0},     {"4+,5", 4, 3},    {",5*2", 1, 0},
+    {"1,5E2", 150, 0},    {"1 , 5", 1.5, 0},   {"7,", 7, 0},      {"2,5,3", 2.5, 4},
+    {"2,5.3", 2.5, 4},    {"(,5)", 0, 2},      {"+,5", 0, 1},     {"3*(    2,500)", 7.5, 0},
+};
+
+TEST(EvaluateFormula, ADecimalCommaReadsAsThePoint) {
+  ExpectCases(CommaCases, ',');
+  EXPECT_EQ(Evaluate(",5*2", ',').Text, "0,5*2");
+  // Without it a comma is no mark: the reading stops there.
+  ExpectCases({{"2,5", 2, 2}, {",5*2", 0, 1}, {"1,5E2", 1, 2}});
+}
+
+TEST(WithDecimalPoint, ReadsWithThePointAloneAsWithTheComma) {
+  for (const Case& c : CommaCases) {
+    SCOPED_TRACE("formula '" + c.Text + "'");
+    const std::string pointed = WithDecimalPoint(ShortString(c.Text), ',').Str();
+    EXPECT_EQ(pointed.find(','), std::string::npos);
+    Evaluated got = Evaluate(pointed);
+    EXPECT_EQ(got.Value, Evaluate(c.Text, ',').Value);
+    EXPECT_EQ(got.ErrorPos, c.ErrorPos);
+  }
+  // Where the point is the mark, a comma is left as the comma it is.
+  EXPECT_EQ(WithDecimalPoint(ShortString("A*2,5"), '.').Str(), "A*2,5");
 }
 
 TEST(EvaluateFormula, PowerIsExpOfLogTimesExponent) {

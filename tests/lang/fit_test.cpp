@@ -193,6 +193,9 @@ std::vector<std::string> FitFaults(const Catalogue& catalogue) {
     faults.push_back("'Invalid number...' is longer than the delay's prompt and field");
   char yes = MarkedLetter(translation("&Yes"), faults);
   if (yes == 'N') faults.push_back("the yes letter is N, the no letter");
+  // Equations read a comma or a point before the decimals, nothing else.
+  if (std::string mark = translation("."); mark != "." && mark != ",")
+    faults.push_back("the decimal mark " + Quoted(mark) + " is neither . nor ,");
   for (std::string_view english : Unplaced) translation(english);
   translation(UsageHead);
   translation(UsageTail);
@@ -236,6 +239,7 @@ TEST(Catalogues, TheFitCheckFindsEachFault) {
   replace("Clear B", "Spalte &A leeren");                        // Clear A's letter
   replace("Stop Tumblix", "Tumblix stoppen");                    // no letter marked
   replace("&Yes", "&Nun");
+  replace(".", "\xC2\xB7");  // a middle dot
   const std::string longInvalid(60, 'x');
   replace(InvalidNumberText, longInvalid);
   Catalogue faulty{"xx", entries};
@@ -246,6 +250,7 @@ TEST(Catalogues, TheFitCheckFindsEachFault) {
       "its letter is another entry's in the pane of Clear",
       "'Tumblix stoppen' does not mark one ASCII letter with &",
       "the yes letter is N",
+      "the decimal mark '\xFA' is neither . nor ,",
       "'Invalid number...' is longer",
   };
   for (const std::string& fault : expected) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -270,16 +271,22 @@ TEST(ComputeCell, ValueTextOfBValues) {
       {1234.5, "1234.500"},   {-999.999, "-999.999"}, {123456789, "123456789"},
       {12345.5, "12345.500"}, {1e15, "1000000000000000"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Text);
-    ScriptedTerminal term;
-    RunScripted(term, [&] {
-      InitWorksheet();
-      WorksheetCell(2, 1).Value = c.Value;
-      ComputeCell(1, "1");
-    });
-    EXPECT_EQ(Sheet.ValueText.Str(), c.Text);
-  }
+  // With a decimal comma the value is written with a comma.
+  for (char mark : {'.', ','})
+    for (const auto& c : cases) {
+      std::string expected = c.Text;
+      std::replace(expected.begin(), expected.end(), '.', mark);
+      SCOPED_TRACE(expected);
+      ScriptedTerminal term;
+      RunScripted(term, [&] {
+        InitWorksheet();
+        Sheet.DecimalMark = mark;
+        WorksheetCell(2, 1).Value = c.Value;
+        ComputeCell(1, "1");
+      });
+      EXPECT_EQ(Sheet.ValueText.Str(), expected);
+    }
+  Sheet.DecimalMark = '.';
 }
 
 TEST(SubstituteLetter, PutsTheValueInParentheses) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -175,21 +176,26 @@ TEST(ShowCell, PicturesOfValues) {
       {-99999, "-99999", "-99999"},  {-123456, "******", "*****."}, {-3e9, "******", "*****."},
       {-1e30, "******", "*****."},   {1e30, "******", "******"},    {-99999.5, "******", "***.**"},
   };
-  for (const Case& c : cases)
-    for (bool decimals : {false, true}) {
-      ScriptedTerminal term;
-      Cell cell;
-      RunScripted(term, [&] {
-        InitCell(8, 22, cell);
-        cell.Value = c.value;
-        cell.ShowDecimals = decimals;
-        ShowCell(cell);
-      });
-      const char* expected = decimals ? c.decimals : c.plain;
-      EXPECT_EQ(cell.DisplayText.Str(), expected) << c.value << (decimals ? " with decimals" : "");
-      EXPECT_EQ(TextAt(term.Last, 8, 24, 6), expected);
-      EXPECT_EQ(term.Last.At(8, 24).Attribute, 0x07);
-    }
+  // A language that writes a decimal comma shows it where the point stands.
+  for (char mark : {'.', ','})
+    for (const Case& c : cases)
+      for (bool decimals : {false, true}) {
+        ScriptedTerminal term;
+        Cell cell;
+        RunScripted(term, [&] {
+          Sheet.DecimalMark = mark;
+          InitCell(8, 22, cell);
+          cell.Value = c.value;
+          cell.ShowDecimals = decimals;
+          ShowCell(cell);
+        });
+        std::string expected = decimals ? c.decimals : c.plain;
+        std::replace(expected.begin(), expected.end(), '.', mark);
+        EXPECT_EQ(cell.DisplayText.Str(), expected) << c.value << (decimals ? " with decimals, " : ", ") << mark;
+        EXPECT_EQ(TextAt(term.Last, 8, 24, 6), expected);
+        EXPECT_EQ(term.Last.At(8, 24).Attribute, 0x07);
+      }
+  Sheet.DecimalMark = '.';
 }
 
 TEST(ShowCell, ClearColumnShowsZerosAndKeepsTheFormat) {
