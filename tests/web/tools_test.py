@@ -71,7 +71,26 @@ class Page:
 
 # Lessons set up as a teacher would: column A typed, the equations and the
 # settings through the menu, again and the language from the link.
-EQUATIONS = ["A*2", "4+A", "3*(B+2)+A", "(A+3)/2", "B-A", "A^2", "7", "A*1.5+B", "-A", "((A))*(B+1)", "A/4-B*0.25"]
+def equation(rng, depth=0):
+    """A readable equation: numbers, A and B, the five operators, parentheses
+    and blanks, in small or capital letters."""
+    def atom():
+        kind = rng.random()
+        if kind < 0.35:
+            return rng.choice("AaBb")
+        if kind < 0.6:
+            return str(rng.randint(0, 999))
+        if kind < 0.75:
+            return f"{rng.randint(0, 99)}.{rng.randint(0, 99)}"
+        if depth < 2:
+            return "(" + equation(rng, depth + 1) + ")"
+        return "A"
+    text = ("-" if rng.random() < 0.15 else "") + atom()
+    for _ in range(rng.randint(0, 3)):
+        blank = " " if rng.random() < 0.2 else ""
+        text += blank + rng.choice("+-*/^") + blank + atom()
+    # The equation's field takes 79 characters.
+    return equation(rng) if depth == 0 and len(text) > 79 else text
 
 
 def set_up(page, rng):
@@ -87,9 +106,9 @@ def set_up(page, rng):
     # The menu opens on Compute; the Teacher/Parent pane is the fifth entry,
     # and a command ends with the main pane's entry of its own.
     page.press("/", Keys.ARROW_DOWN, Keys.ARROW_DOWN)
-    for equation in (rng.choice(EQUATIONS), rng.choice(EQUATIONS)):
+    for _ in range(2):
         if rng.random() < 0.7:
-            page.press(Keys.ENTER, equation.lower() if rng.random() < 0.5 else equation, Keys.ENTER)
+            page.press(Keys.ENTER, equation(rng), Keys.ENTER)
         page.press(Keys.ARROW_DOWN)
     for entry in range(3):
         if rng.random() < 0.6:
