@@ -272,9 +272,12 @@ def test_print(page):
                   "?again&column-a=9,8,7&equation-b=A%5E2&language=fr"):
         page.open(query)
         page.press(Keys.ARROW_DOWN, Keys.ARROW_RIGHT)
+        sheets = {}
         answers = printed(page, False)
         check(answers is not None, f"{query}: Print printed nothing")
+        sheets["answer"] = page.js("return document.getElementById('sheet').textContent")
         practice = printed(page, True)
+        sheets["practice"] = page.js("return document.getElementById('sheet').textContent")
         # The worksheet goes on from where it was.
         page.press(Keys.ARROW_DOWN)
         check(page.rows()[0][76:78] == "B3", f"{query}: after Print the highlight is at {page.rows()[0][76:78]}")
@@ -289,8 +292,9 @@ def test_print(page):
             got = sheet_rows(text)
             want = [(r + 1,) + (shown[r] if name == "answer" else (shown[r][0], "", "")) for r in range(6)]
             check(got == want, f"{where} has the rows {got}, the screen {want}:\n{text}")
-            check("Lesson" not in text and "/" not in text.replace("(B+2)", "").split("\n")[-1],
-                  f"{where} carries the page with it:\n{text}")
+            words = [line.split() for line in text.splitlines() if line.strip()]
+            check(words == [line.split() for line in sheets[name].splitlines() if line.strip()],
+                  f"{where} is not the program's sheet, or carries more of the page:\n{text}\n{sheets[name]}")
         page.shot("printed")
 
     # A sheet whose Compute would stop is not printed: the page says why.
