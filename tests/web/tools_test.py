@@ -93,8 +93,8 @@ def equation(rng, depth=0):
     return equation(rng) if depth == 0 and len(text) > 79 else text
 
 
-def set_up(page, rng):
-    again, language = rng.random() < 0.5, rng.choice(["en", "de", "fr", "es"])
+def set_up(page, rng, languages):
+    again, language = rng.random() < 0.5, rng.choice(languages)
     page.open("?" + "&".join((["again"] if again else []) + [f"language={language}"]))
     rows = rng.randint(0, 6)
     for row in range(rows):
@@ -130,8 +130,11 @@ def test_round_trip(page):
     # the same screen, the same lesson.
     seed = int(os.environ.get("TUMBLIX_SEED", time.time()))
     rng = random.Random(seed)
+    page.open()
+    # Any of the languages the page speaks.
+    languages = page.js("return Object.keys(window.tumblixTexts)")
     for lesson in range(8):
-        set_up(page, rng)
+        set_up(page, rng, languages)
         query = page.js("return window.tumblix.lesson()")
         shown = page.screen()
         page.driver.find_element(By.ID, "lesson-link").click()
