@@ -43,7 +43,7 @@ std::string Accepted(std::string_view option) {
     return std::string(Translated("An equation holds numbers (2.5 with a point), the letters A and B, "
                                   "+ - * / ^, parentheses and blanks."));
   if (option == "column-a")
-    return std::string(Translated("column-a takes one to six whole numbers of 1 to 9 digits, separated by "
+    return std::string(Translated("column-a takes one to six whole numbers of up to 38 digits, separated by "
                                   "commas, such as column-a=2,5,-3."));
   if (option == "delay")
     return std::string(Translated("delay takes the milliseconds to wait after each cell, from 0 to 9999, "

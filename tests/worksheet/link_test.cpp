@@ -66,9 +66,9 @@ TEST(Link, RefusedLinksSayWhatIsWrongInTheLinksTerms) {
       {"delay=", "'delay=' has no value", delay},
       {"delay=10000", "in 'delay=10000', '10000' is not a whole number from 0 to 9999", delay},
       {"Pause&PAUSE", "'PAUSE' is there a second time", "Each part can be there only once."},
-      {"column-a=1,,2", "in 'column-a=1,,2', '1,,2' is not one to six whole numbers of 1 to 9 digits, separated by "
+      {"column-a=1,,2", "in 'column-a=1,,2', '1,,2' is not one to six whole numbers of up to 38 digits, separated by "
                         "commas",
-       "column-a takes one to six whole numbers of 1 to 9 digits, separated by commas, such as column-a=2,5,-3."},
+       "column-a takes one to six whole numbers of up to 38 digits, separated by commas, such as column-a=2,5,-3."},
       {"language=xx", "in 'language=xx', 'xx' is not one of " + LanguageList(), "language takes one of " +
                                                                                    LanguageList() + "."},
       // The first fault is the one said.
@@ -181,7 +181,10 @@ LessonOptions RandomLesson(std::mt19937& random) {
   lesson.EquationBGiven = lesson.EquationCGiven = true;
   lesson.EquationB = ShortString(RandomEquation(random));
   lesson.EquationC = ShortString(random() % 8 == 0 ? std::string(random() % 3, ' ') : RandomEquation(random));
-  const Number edges[] = {0, -1, 999999999, -999999999, 10000, -99999};
+  // Beside the cells' whole numbers of a few digits, the longer ones a cell
+  // holds when typed: 23 nines are held as 99999999999999991611392.
+  const Number edges[] = {0, -1, 999999999, -999999999, 10000, -99999, 1234567890123, 99999999999999999999999.0,
+                          -1e38, MaxNumber, -MaxNumber};
   for (int row = 1; row <= 6; ++row) {
     long digits = random() % 2 == 0 ? 999999999 : 999;  // short ones as often as long ones
     lesson.ColumnA.push_back(random() % 3 == 0 ? edges[random() % std::size(edges)]
