@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
   // Only the terminal's program reads the language from the environment.
   std::string_view language = EnvironmentLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
                                                   std::getenv("LANG"), std::getenv("LANGUAGE"));
+  const bool utf8 = Utf8Locale();
+  Language.AsciiOnly = !utf8;
   int code = TumblixCommand(
       args, out, err,
       [&](bool mouse) -> Terminal* {
@@ -36,9 +38,9 @@ int main(int argc, char** argv) {
         return nullptr;
       },
       language);
-  // A translation's accented letters, where the locale takes no UTF-8, lose
-  // their accents as the screen's do.
-  if (!Utf8Locale()) {
+  // A translation's accented letters, where the locale takes no UTF-8, are
+  // spelled as the screen's are.
+  if (!utf8) {
     out = Utf8ToAscii(out);
     err = Utf8ToAscii(err);
   }

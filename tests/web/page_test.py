@@ -453,7 +453,7 @@ def test_languages(page):
     # Without one in the link, the first of the browser's languages that is
     # one of the program's.
     script = page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
-        "source": "Object.defineProperty(navigator, 'languages', {get: () => ['pt-BR', 'fr-CA', 'de']});"})
+        "source": "Object.defineProperty(navigator, 'languages', {get: () => ['zz-BR', 'fr-CA', 'de']});"})
     try:
         page.open("")
         page.matches("French by the browser")

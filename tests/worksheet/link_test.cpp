@@ -176,8 +176,8 @@ TEST(Link, WithoutALanguageTheFirstOfTheBrowsersThatTumblixSpeaks) {
   const struct {
     std::string_view languages, code;
   } cases[] = {
-      {"", "en"}, {"xx", "en"}, {"en-US,de", "en"}, {"de-AT,en", "de"}, {"pt-BR,ES-419,fr", "es"}, {"FR", "fr"},
-      {"zz,,fr-CA", "fr"},
+      {"", "en"}, {"xx", "en"}, {"en-US,de", "en"}, {"de-AT,en", "de"}, {"zz-BR,ES-419,fr", "es"}, {"FR", "fr"},
+      {"zz,,fr-CA", "fr"}, {"nl-BE,de", "nl"}, {"zz,IT-ch", "it"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.languages);
