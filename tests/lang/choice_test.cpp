@@ -81,7 +81,7 @@ TEST(Language, ARefusalIsSaidInTheLanguageTheCommandLineNames) {
       {{"--language=en", "--nope"}, "fr", "tumblix: unknown option '--nope' (see tumblix --help)\n"},
       // A --language refused leaves the environment's.
       {{"--language=xx"}, "es",
-       "tumblix: opción --language: 'xx' no es ninguno de en, de, es, fr, it, nl (ver tumblix --help)\n"},
+       "tumblix: opción --language: 'xx' no es ninguno de los idiomas en, de, es, fr, it, nl (ver tumblix --help)\n"},
       {{"--delay=x", "--language=de"}, "en",
        "tumblix: Option --delay: 'x' ist keine ganze Zahl von 0 bis 9999 (siehe tumblix --help)\n"},
       // A value that looks like a placeholder is quoted as it is.
