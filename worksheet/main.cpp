@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     err = Utf8ToAscii(err);
   }
   std::fputs(err.c_str(), stderr);
-  // --help and --version into a full disk say so with exit code 1; into a
+  // --help, --version and --print into a full disk say so with exit code 1; into a
   // closed pipe the program ends by SIGPIPE (141), as other programs do.
   if (!out.empty() && (std::fputs(out.c_str(), stdout) < 0 || std::fflush(stdout) != 0)) return 1;
   // Ended by a signal: the terminal is restored; now end as that signal does.

@@ -81,7 +81,7 @@ TEST(Language, ARefusalIsSaidInTheLanguageTheCommandLineNames) {
       {{"--language=en", "--nope"}, "fr", "tumblix: unknown option '--nope' (see tumblix --help)\n"},
       // A --language refused leaves the environment's.
       {{"--language=xx"}, "es",
-       "tumblix: opción --language: 'xx' no es ninguno de en, de, es, fr, it, nl (ver tumblix --help)\n"},
+       "tumblix: opción --language: 'xx' no es ninguno de los idiomas en, de, es, fr, it, nl (ver tumblix --help)\n"},
       {{"--delay=x", "--language=de"}, "en",
        "tumblix: Option --delay: 'x' ist keine ganze Zahl von 0 bis 9999 (siehe tumblix --help)\n"},
       // A value that looks like a placeholder is quoted as it is.
@@ -116,18 +116,18 @@ TEST(Language, ARefusalQuotesOnlyTheStartOfALongValue) {
   } cases[] = {
       {{columnA}, "en",
        "tumblix: option --column-a: " + start +
-           " is not one to six whole numbers of 1 to 9 digits, separated by commas (see tumblix --help)\n"},
+           " is not one to six whole numbers of up to 38 digits, separated by commas (see tumblix --help)\n"},
       {{columnA}, "de",
        "tumblix: Option --column-a: " + start +
-           " ist keine Liste von einer bis sechs ganzen Zahlen mit 1 bis 9 Ziffern, durch Kommas getrennt "
+           " ist keine Liste von einer bis sechs ganzen Zahlen mit bis zu 38 Ziffern, durch Kommas getrennt "
            "(siehe tumblix --help)\n"},
       {{columnA}, "fr",
        "tumblix : option --column-a : " + start +
-           " n'est pas une liste de un à six nombres entiers de 1 à 9 chiffres, séparés par des virgules "
+           " n'est pas une liste de un à six nombres entiers d'au plus 38 chiffres, séparés par des virgules "
            "(voir tumblix --help)\n"},
       {{columnA}, "es",
        "tumblix: opción --column-a: " + start +
-           " no es una lista de uno a seis números enteros de 1 a 9 cifras, separados por comas "
+           " no es una lista de uno a seis números enteros de hasta 38 cifras, separados por comas "
            "(ver tumblix --help)\n"},
       {{fits}, "en",
        "tumblix: option --delay: '" + std::string(40, '1') +

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -111,7 +112,7 @@ const std::vector<std::string_view> Unplaced = {
     "option %s is given twice",
     "option %s: %s %s",
     "holds a character that is not printable ASCII",
-    "is not one to six whole numbers of 1 to 9 digits, separated by commas",
+    "is not one to six whole numbers of up to 38 digits, separated by commas",
     "is not a whole number from 0 to 9999",
     "is not one of %s",
     "tumblix: standard input and output must be a terminal\n",
@@ -127,7 +128,7 @@ const std::vector<std::string_view> Unplaced = {
     "A number grew too large to compute.",
     "A power of a number of 0 or less cannot be computed.",
     "An equation holds numbers (2.5 with a point), the letters A and B, + - * / ^, parentheses and blanks.",
-    "column-a takes one to six whole numbers of 1 to 9 digits, separated by commas, such as column-a=2,5,-3.",
+    "column-a takes one to six whole numbers of up to 38 digits, separated by commas, such as column-a=2,5,-3.",
     "delay takes the milliseconds to wait after each cell, from 0 to 9999, such as delay=1500.",
     "language takes one of %s.",
     "%s has %s, which is no escape",
@@ -178,8 +179,11 @@ void SpellingFaults(std::string_view pairs, std::vector<std::string>& faults) {
     bool one = equals != std::string_view::npos && Utf8ToCp437(pair.substr(0, equals), letter) &&
                letter.size() == 1 && static_cast<unsigned char>(letter[0]) >= 0x80;
     std::string_view spelling = one ? pair.substr(equals + 1) : "";
-    bool ascii = !spelling.empty() &&
-                 std::all_of(spelling.begin(), spelling.end(), [](char c) { return c > ' ' && c < 127; });
+    // A mark that is no letter, such as the Spanish opening question mark,
+    // may be left out; a letter never is.
+    bool dropped = one && spelling.empty() && std::isalpha(static_cast<unsigned char>(Cp437Ascii(letter[0]))) == 0;
+    bool ascii = dropped || (!spelling.empty() && std::all_of(spelling.begin(), spelling.end(),
+                                                              [](char c) { return c > ' ' && c < 127; }));
     if (!ascii)
       faults.push_back(Quoted(pair) + " of the letters without UTF-8 is no letter=spelling in ASCII");
   }
@@ -290,7 +294,8 @@ TEST(Catalogues, TheFitCheckFindsEachFault) {
   const std::string longInvalid(60, 'x');
   const std::string longN(40, 'n');
   replace("Clear A", "Spalte &A ñ");  // fits, but not with ñ spelled as 40 n
-  const std::string spelling = "ñ=" + longN + " ö= \xE2\x80\x9E=\" a=b";
+  // ¿ left out is no fault: it is a mark, not a letter.
+  const std::string spelling = "ñ=" + longN + " ö= \xE2\x80\x9E=\" a=b \xC2\xBF=";
   replace(AsciiSpellingText, spelling);
   replace(InvalidNumberText, longInvalid);
   Catalogue faulty{"xx", entries};
