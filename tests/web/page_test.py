@@ -809,6 +809,9 @@ def test_program_cannot_start(page):
                 said = wait_until("a message", lambda: page.status() if page.status() == message else None)
                 check(said, f"{url}: the page says {page.status()!r}, not {message!r}")
                 check(page.violations() == [], f"{url} broke the page's policy: {page.violations()}")
+                # Without a frame, the contract gives the PC's blank screen, not NULs.
+                blank = page.js("return [window.tumblix.rows(), window.tumblix.attributes()]")
+                check(blank == [[" " * 80] * 25, [[7] * 80] * 25], f"{url}: before a frame the grid is {blank[0][0]!r}")
                 page.shot("cannot start")
         finally:
             server.shutdown()
