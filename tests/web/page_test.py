@@ -439,6 +439,30 @@ def test_start_again_buttons(page):
     page.matches("started again by the on-screen Enter")
 
 
+
+def cdp_key(page, kind, key, code, **more):
+    page.driver.execute_cdp_cmd("Input.dispatchKeyEvent", dict(type=kind, key=key, code=code, **more))
+
+
+def test_enter_after_the_end(page):
+    # After the end a press of Enter starts again, though a key's release
+    # never came (it went to another window), but not the held Enter's
+    # repeats.
+    page.open()
+    cdp_key(page, "keyDown", "Alt", "AltLeft", windowsVirtualKeyCode=18)
+    page.press("/", "S")
+    ends(page, "stopped with a key still down", 0, [])
+    enter = dict(windowsVirtualKeyCode=13, text="\r")
+    cdp_key(page, "keyDown", "Enter", "Enter", autoRepeat=True, **enter)
+    time.sleep(0.3)
+    check(page.exit_code() == 0, "a held Enter's repeat started again")
+    cdp_key(page, "keyDown", "Enter", "Enter", **enter)
+    cdp_key(page, "keyUp", "Enter", "Enter", windowsVirtualKeyCode=13)
+    page.chunks = []
+    check(wait_until("a new run", lambda: page.exit_code() is None, seconds=5), "Enter does not start again")
+    page.wait_running()
+    page.matches("started again by Enter")
+
 def test_languages(page):
     # The link's language: the program's texts and the page's own.
     page.open("?language=de")
