@@ -15,9 +15,10 @@ site=build-web/site
 rm -rf "$site"
 mkdir -p "$site"
 cp web/index.html web/page.css packaging/tumblix.svg build-web/wasm/tumblix.wasm "$site"/
-# The scripts minified: the program's glue, and the page's own as one file,
+# The scripts minified: the program's glue with the start that sets it
+# compiling before the page's own scripts are read, and those as one file,
 # so that a visit fetches two.
-terser build-web/wasm/tumblix.js --compress --mangle --output "$site/tumblix.js"
-terser web/start.js web/texts.js web/draw.js web/reader.js web/page.js --compress --mangle --output "$site/page.js"
+terser build-web/wasm/tumblix.js web/start.js --compress --mangle --output "$site/tumblix.js"
+terser web/texts.js web/draw.js web/reader.js web/page.js --compress --mangle --output "$site/page.js"
 node web/single.js "$site" > build-web/tumblix.html
 echo "web: $site/index.html and build-web/tumblix.html"

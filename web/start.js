@@ -1,5 +1,7 @@
-// The program starts loading before the page's scripts run, so that its
-// compilation goes on beside theirs. page.js gives it the page's side
+// The program starts loading as soon as its glue is read, before the
+// page's own scripts are, so that its compilation goes on beside their
+// reading and running (build.sh puts this after the glue, in its file).
+// page.js gives it the page's side
 // (settings.page) before the first run; what it prints goes to onOut and
 // onErr, which page.js sets too. Without its file, without WebAssembly, or
 // in the single file without a way to unpack it, there is no module, and
