@@ -11,6 +11,10 @@ window.tumblixModule = (function () {
   if (typeof createTumblix !== 'function' || typeof WebAssembly !== 'object') return null;
   if (window.tumblixWasm && typeof DecompressionStream !== 'function') return null;
   const settings = {
+    // Until page.js takes these, what comes is the glue's own (a server's
+    // wrong type for the WebAssembly, before it falls back), not the program's.
+    onOut() {},
+    onErr() {},
     print: (line) => settings.onOut(line),
     printErr: (line) => settings.onErr(line),
   };

@@ -846,6 +846,21 @@ def test_program_cannot_start(page):
         shutil.rmtree(work, ignore_errors=True)
 
 
+
+def test_served_otherwise(page):
+    # A server that gives the WebAssembly another type (the glue then
+    # compiles it another way, and says so) and sends the page's script late:
+    # the program starts all the same, and nothing of that is shown.
+    server, base = serve(SITE, types={".wasm": "application/octet-stream"}, late=("page.js",))
+    try:
+        page.base = base
+        page.open()
+        page.matches("served with another type")
+        page.press("/", "S")
+        ends(page, "stopped", 0, [])
+    finally:
+        server.shutdown()
+
 def test_single_file(page):
     page.open(url="file://" + os.path.join(BUILD, "tumblix.html"))
     page.matches("the single file")
