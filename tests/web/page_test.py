@@ -700,6 +700,18 @@ def ax_role(nodes, role):
     return [n for n in nodes.values() if not n.get("ignored") and n.get("role", {}).get("value") == role]
 
 
+def ax_menus(page):
+    """Each menu in the tree: its entries' names, and those checked."""
+    nodes = ax_nodes(page)
+    menus = []
+    for menu in ax_role(nodes, "menu"):
+        entries = [nodes[c] for c in menu.get("childIds", []) if nodes[c].get("role", {}).get("value") == "menuitemradio"]
+        menus.append(([ax_text(nodes, e) for e in entries], [
+            ax_text(nodes, e) for e in entries
+            if any(p["name"] == "checked" and p["value"]["value"] == "true" for p in e.get("properties", []))]))
+    return menus
+
+
 def test_screen_reader(page):
     # What Chromium gives a screen reader: the grid's cells by their column
     # and row, the open menu and its chosen entry, what the live region says.
@@ -726,19 +738,19 @@ def test_screen_reader(page):
     check("B = 4+A" in items and "C = 3*(B+2)+A" in items, f"the equations are not read: {items!r}")
 
     page.open()
-    page.press("/", "down")
-    page.matches("the menu, for a screen reader")
-    # The tree follows the page's changes a moment later.
-    nodes = wait_until("the menu", lambda: (lambda n: n if ax_role(n, "menu") else None)(ax_nodes(page)))
-    menus = ax_role(nodes, "menu")
-    check(len(menus) == 1, f"{len(menus)} menus in the tree")
-    entries = [nodes[c] for c in menus[0].get("childIds", []) if nodes[c].get("role", {}).get("value") == "menuitemradio"]
-    names = [ax_text(nodes, e) for e in entries]
-    check(names == ["Compute", "Clear", "Enter B= equation", "Enter C= equation", "Teacher/Parent", "eXit this menu",
-                    "Stop Tumblix"], f"the menu's entries are {names}")
-    current = [ax_text(nodes, e) for e in entries
-               if any(p["name"] == "checked" and p["value"]["value"] == "true" for p in e.get("properties", []))]
-    check(current == ["Clear"], f"the menu's chosen entry is {current}")
+    # The main pane, then the Clear pane over its bottom edge: only the pane
+    # on top is a menu, its entries without the other's characters.
+    main = ["Compute", "Clear", "Enter B= equation", "Enter C= equation", "Teacher/Parent", "eXit this menu",
+            "Stop Tumblix"]
+    for keys, names, chosen in ((("/", "down"), main, "Clear"),
+                                (("enter",), ["Clear A", "Clear B", "Clear C", "Clear All"], "Clear A")):
+        page.press(*keys)
+        page.matches(f"the menu {names[0]}, for a screen reader")
+        # The tree follows the page's changes a moment later.
+        menus = wait_until("the menu", lambda: (lambda m: m if m and m[0][0] == names else None)(ax_menus(page))) \
+            or ax_menus(page)
+        check(menus == [(names, [chosen])], f"the menus read {menus}")
+    page.press("esc")
 
     page.press("down", "down", "down", "enter", "enter")
     page.matches("a question, for a screen reader")
