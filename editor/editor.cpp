@@ -262,12 +262,12 @@ void EditLine(const ShortString& prompt, int row, int column, int maxLength, Att
 
     InputEvent event = ReadInput();
     if (event.Pasted) {
-      TypePasted(edit, event.Text);
+      if (Editor.EditIsField) TypePasted(edit, event.Text);
       continue;
     }
     if (event.Mouse) {
       const MouseEvent& mouse = *event.Mouse;
-      if (Editor.EditTakesClicks && mouse.Action == MouseAction::Click && mouse.Row == row &&
+      if (Editor.EditIsField && mouse.Action == MouseAction::Click && mouse.Row == row &&
           mouse.Column >= fieldStart)
         ClickEdit(edit, mouse.Column - fieldStart);
       continue;

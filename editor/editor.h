@@ -42,7 +42,7 @@ struct EditorState {
   bool EditInsertMode = true;
   std::uint8_t EditShowWidth = 0;
   bool EditFirstKeyClears = true;
-  bool EditTakesClicks = true;  // off where the line is a message, not a field to point into
+  bool EditIsField = true;  // off where the line is a message: a click or a paste there does nothing
   KeyMapFunction KeyMap = DefaultKeyMap;
   bool PromptEcho = true;
   bool PromptHideCursor = false;

@@ -70,6 +70,25 @@ std::string_view Translated(const Catalogue* catalogue, std::string_view english
 
 std::string_view Translated(std::string_view english) { return Translated(Language.Current, english); }
 
+std::string AsciiSpelled(const Catalogue* catalogue, std::string_view text) {
+  std::string_view pairs = Translated(catalogue, AsciiSpellingText);
+  if (pairs.data() == AsciiSpellingText.data()) return std::string(text);
+  std::string out(text);
+  for (std::size_t at = 0; at < pairs.size();) {
+    std::size_t end = std::min(pairs.find(' ', at), pairs.size());
+    std::string_view pair = pairs.substr(at, end - at);
+    at = end + 1;
+    std::size_t equals = pair.find('=');
+    if (equals == 0 || equals == std::string_view::npos) continue;
+    std::string_view letter = pair.substr(0, equals), spelling = pair.substr(equals + 1);
+    for (std::size_t found = 0; (found = out.find(letter, found)) != std::string::npos; found += spelling.size())
+      out.replace(found, letter.size(), spelling);
+  }
+  return out;
+}
+
+std::string AsciiSpelled(std::string_view text) { return AsciiSpelled(Language.Current, text); }
+
 std::string FillIn(std::string_view text, std::span<const std::string_view> values) {
   std::string out;
   auto value = values.begin();

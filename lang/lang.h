@@ -27,6 +27,9 @@ inline constexpr std::string_view EnglishCode = "en";
 // The run's language: no catalogue for English.
 struct LanguageState {
   const Catalogue* Current = nullptr;
+  // The texts go to a terminal that takes no UTF-8: the screen's are written
+  // in the language's own spelling without accents.
+  bool AsciiOnly = false;
 };
 extern LanguageState Language;
 
@@ -51,6 +54,16 @@ std::string_view EnvironmentLanguage(const char* lcAll, const char* lcMessages, 
 // catalogue has none.
 std::string_view Translated(std::string_view english);
 std::string_view Translated(const Catalogue* catalogue, std::string_view english);
+
+// The catalogue's entry that says how its letters are written where only
+// ASCII shows: "letter=spelling" pairs separated by blanks ("ß=ss ä=ae"), or
+// "-" where none is; a letter not named loses its accent.
+inline constexpr std::string_view AsciiSpellingText = "letters without their accents";
+
+// text with the run's language's letters in their ASCII spelling; the others,
+// still UTF-8, are left for the screen to show without their accents.
+std::string AsciiSpelled(std::string_view text);
+std::string AsciiSpelled(const Catalogue* catalogue, std::string_view text);
 
 // text with each "%s" replaced by the next of values, in order.
 std::string FillIn(std::string_view text, std::span<const std::string_view> values);

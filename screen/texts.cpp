@@ -6,9 +6,16 @@
 namespace {
 
 // The text with its "&" taken out, and the place of the letter after it (0: none).
-EntryName Unmarked(std::string_view utf8) {
+// A translation as the screen holds it: in the language's ASCII spelling
+// where the terminal shows no UTF-8.
+std::string OnScreen(std::string_view utf8) {
   std::string text;
-  Utf8ToCp437(utf8, text);
+  Utf8ToCp437(Language.AsciiOnly ? AsciiSpelled(utf8) : std::string(utf8), text);
+  return text;
+}
+
+EntryName Unmarked(std::string_view utf8) {
+  std::string text = OnScreen(utf8);
   std::size_t mark = text.find('&');
   if (mark == std::string::npos) return {ShortString(text), 0};
   text.erase(mark, 1);
@@ -17,11 +24,7 @@ EntryName Unmarked(std::string_view utf8) {
 
 }  // namespace
 
-ShortString ScreenText(std::string_view english) {
-  std::string text;
-  Utf8ToCp437(Translated(english), text);
-  return ShortString(text);
-}
+ShortString ScreenText(std::string_view english) { return ShortString(OnScreen(Translated(english))); }
 
 EntryName ScreenEntryName(std::string_view english, std::uint8_t englishLetter) {
   std::string_view translation = Translated(english);
@@ -40,7 +43,7 @@ std::uint8_t DecimalMark() { return Translated(".") == "," ? ',' : '.'; }
 
 std::string Utf8ToAscii(std::string_view utf8) {
   std::string cp437;
-  Utf8ToCp437(utf8, cp437);
+  Utf8ToCp437(AsciiSpelled(utf8), cp437);
   std::string ascii;
   for (char c : cp437) ascii += c >= 0 ? c : Cp437Ascii(static_cast<std::uint8_t>(c));
   return ascii;

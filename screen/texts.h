@@ -26,6 +26,7 @@ std::uint8_t YesLetter();
 // as its schools write it, a comma; "." otherwise, English too.
 std::uint8_t DecimalMark();
 
-// UTF-8 text for a terminal that takes only ASCII: letters without their
-// accents, as the screen's stand-ins show them.
+// UTF-8 text for a terminal that takes only ASCII: letters in the language's
+// ASCII spelling, the others without their accents, as the screen's
+// stand-ins show them.
 std::string Utf8ToAscii(std::string_view utf8);

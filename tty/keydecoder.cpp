@@ -289,8 +289,9 @@ void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowMs) {
 // How many of the bytes just read belong to the sequence the timeout cut
 // off: none unless they are the first read after it (or after the reads
 // that went on with it) and come soon enough. They belong to it when they
-// finish it; and, once its introducer came, when they are parameter bytes
-// that go on with it, as a link may cut a sequence more than once. After an
+// finish it; and, once its introducer came, when they go on with it
+// (parameter bytes, or the bytes of the older mouse report), as a link may
+// cut a sequence more than once. After an
 // Esc alone only a read that finishes a sequence counts, so that an Esc
 // pressed, then any key, stays two keys.
 std::size_t KeyDecoder::LateTail(std::string_view bytes, std::int64_t nowMs) {
@@ -301,12 +302,15 @@ std::size_t KeyDecoder::LateTail(std::string_view bytes, std::int64_t nowMs) {
     return 0;
   }
   if (std::size_t rest = Finishing(cut, bytes, utf8_)) return rest;
-  if (cut.find_first_not_of('\x1b') == std::string::npos ||
-      !std::all_of(bytes.begin(), bytes.end(), IsParameter))
-    return 0;
-  cut_ = cut + std::string(bytes);
-  if (Decode(cut_, utf8_).kind != Match::Partial) cut_.clear();  // too long to be a key's
-  return bytes.size();
+  const std::size_t introducer = cut.find_first_not_of('\x1b');
+  if (introducer == std::string::npos) return 0;
+  // The older mouse report (ESC [ M and any three bytes) and the Linux
+  // console's function keys (ESC [ [ and a letter) go on with other bytes.
+  const std::string joined = cut + std::string(bytes);
+  const bool form = joined.compare(introducer, 2, "[M") == 0 || joined.compare(introducer, 2, "[[") == 0;
+  if (!form && !std::all_of(bytes.begin(), bytes.end(), IsParameter)) return 0;
+  if (Decode(joined, utf8_).kind == Match::Partial) cut_ = joined;  // else too long to be a key's
+  return form && cut_.empty() ? 0 : bytes.size();
 }
 
 // Moves the paste's text out of pending_, up to its end, keeping MaxPaste
@@ -346,10 +350,10 @@ std::optional<InputEvent> KeyDecoder::Next(std::int64_t nowMs) {
     Match match = Decode(pending_, utf8_);
     overlong_ = match.kind == Match::Overlong;
     if (match.kind == Match::Partial) {
-      if (nowMs - last_feed_ < esc_timeout_) return std::nullopt;
-      // What is open is all that is left: one or two Escs, or a broken
-      // sequence. An Esc taken alone, and the start of a sequence (never
-      // typed), may still see their rest come late.
+      if (nowMs - last_feed_ < PartialWait()) return std::nullopt;
+      // What is open is all that is left: one or two Escs, a broken
+      // sequence, or a character whose rest never came. An Esc taken alone,
+      // and the start of a sequence (never typed), may still see their rest come late.
       cut_at_ = last_feed_;
       if (pending_.find_first_not_of('\x1b') == std::string::npos) {
         pending_.erase(0, 1);
@@ -372,5 +376,11 @@ std::optional<std::int64_t> KeyDecoder::Deadline() const {
   if (paste_) return last_feed_ + PasteIdleMs;
   if (pending_.empty()) return std::nullopt;
   // Escs that a later read ended are keys now.
-  return escs_alone_ > 0 ? last_feed_ : last_feed_ + esc_timeout_;
+  return escs_alone_ > 0 ? last_feed_ : last_feed_ + PartialWait();
+}
+
+// An open sequence may be a lone Esc, told by the Esc timeout; no key is a
+// part of a character, so one cut by a slow link waits as a late rest would.
+std::int64_t KeyDecoder::PartialWait() const {
+  return pending_[0] == CharEsc ? esc_timeout_ : LateTailMs;
 }

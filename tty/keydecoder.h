@@ -15,8 +15,8 @@
 // timeout. What the timeout cut off (an Esc taken alone, or the start of a
 // sequence, which is dropped) waits LateTailMs for its rest: the first read
 // after it that finishes it is dropped up to the sequence's final byte, and
-// what follows is typed; reads of parameter bytes that go on with a started
-// sequence are dropped and wait with it.
+// what follows is typed; reads that go on with a started sequence are
+// dropped and wait with it.
 //
 // A bracketed paste (ESC [200~, the text, ESC [201~) is one event however
 // many reads bring it, its text kept up to MaxPaste bytes.
@@ -45,13 +45,15 @@ class KeyDecoder {
 
   void Feed(std::string_view bytes, std::int64_t nowMs);
   // The next whole key or mouse report. An unknown or broken sequence is dropped whole; a
-  // sequence still open after the timeout is a lone Esc, or broken.
+  // sequence still open after the timeout is a lone Esc, or broken; a character
+  // cut short waits LateTailMs for its rest.
   std::optional<InputEvent> Next(std::int64_t nowMs);
   // When the bytes left waiting by Next would time out; empty when none are.
   std::optional<std::int64_t> Deadline() const;
 
  private:
   std::size_t LateTail(std::string_view bytes, std::int64_t nowMs);
+  std::int64_t PartialWait() const;
   bool TakePaste(std::int64_t nowMs);
 
   std::string pending_;

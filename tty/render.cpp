@@ -306,10 +306,10 @@ std::string Renderer::Notice(int rows, int columns, bool canQuit) {
                                     : "Tumblix needs a window of at least %s x %s; this one is %s x %s. "
                                       "Make the window larger to go on.";
   // Wrapped as the screen's characters, one byte each, then shown as its cells are.
+  std::string filled = FillIn(Translated(notice), {std::to_string(ScreenWidth), std::to_string(MinWindowRows),
+                                                  std::to_string(columns), std::to_string(rows)});
   std::string text;
-  Utf8ToCp437(FillIn(Translated(notice), {std::to_string(ScreenWidth), std::to_string(MinWindowRows),
-                                          std::to_string(columns), std::to_string(rows)}),
-              text);
+  Utf8ToCp437(options_.Utf8 ? filled : AsciiSpelled(filled), text);
   const std::size_t width = static_cast<std::size_t>(std::max(columns, 1));
   // No cursor stands in the notice; the next frame shows it again.
   std::string out = std::string(visible_ != 0 ? kHideCursor : "") + "\x1b[0m\x1b[H\x1b[2J";

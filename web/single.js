@@ -22,6 +22,8 @@ const script = (text) => {
 
 // The program comes inside the file, not beside it.
 let page = read('index.html').replace(/<link rel="preload"[^>]*>\n/, '');
+// Opened from disk, it has no site to install or keep offline.
+page = page.replace(/<link rel="manifest"[^>]*>\n/, '');
 page = page.replace(/<link rel="icon" href="([^"]+)">/g, (_, name) =>
   `<link rel="icon" href="data:image/svg+xml;base64,${fs.readFileSync(path.join(site, name)).toString('base64')}">`);
 page = page.replace(/<link rel="stylesheet" href="([^"]+)">/g, (_, name) => {

@@ -34,7 +34,6 @@ struct OptionRow {
 };
 
 constexpr std::size_t ColumnACells = 6;
-constexpr std::size_t MaxCellDigits = 9;
 
 // An equation as the equation field would take it when typed: trimmed, upper
 // case, and what goes past the field's width dropped, as the field drops it.
@@ -63,29 +62,38 @@ ValueFault TakeEquationC(std::string_view value, CommandLine& line) {
   return TakeEquation(value, line.Lesson.EquationCGiven, line.Lesson.EquationC);
 }
 
-// An optional "-" and 1 to maxDigits digits.
-bool ReadWhole(std::string_view text, bool minusAllowed, std::size_t maxDigits, long& value) {
-  bool negative = minusAllowed && !text.empty() && text.front() == '-';
-  if (negative) text.remove_prefix(1);
+// 1 to maxDigits digits.
+bool ReadWhole(std::string_view text, std::size_t maxDigits, long& value) {
   if (text.empty() || text.size() > maxDigits) return false;
   value = 0;
   for (char c : text) {
     if (!IsDigit(static_cast<std::uint8_t>(c))) return false;
     value = value * 10 + (c - '0');
   }
-  if (negative) value = -value;  // "-0" stays 0: a long has no negative zero
   return true;
 }
 
+// An optional "-" and digits, read as the cell reads them when typed, so
+// every whole number a typed cell holds (up to MaxNumber, 39 digits) is
+// taken as that very value; "-0" is 0.
+bool ReadCell(std::string_view text, Number& value) {
+  std::string_view digits = text.substr(!text.empty() && text.front() == '-' ? 1 : 0);
+  if (digits.empty() || text.size() > ShortString::MaxLength() ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return IsDigit(static_cast<std::uint8_t>(c)); }))
+    return false;
+  int errorPos = 0;
+  value = TextToReal(ShortString(text), errorPos);
+  return errorPos == 0;
+}
+
 ValueFault TakeColumnA(std::string_view value, CommandLine& line) {
-  constexpr std::string_view wrong = "is not one to six whole numbers of 1 to 9 digits, separated by commas";
+  constexpr std::string_view wrong = "is not one to six whole numbers of up to 38 digits, separated by commas";
   std::vector<Number> cells;
   for (std::size_t start = 0;;) {
     std::size_t comma = std::min(value.find(',', start), value.size());
-    long cell = 0;
-    if (cells.size() == ColumnACells || !ReadWhole(value.substr(start, comma - start), true, MaxCellDigits, cell))
-      return {wrong};
-    cells.push_back(static_cast<Number>(cell));
+    Number cell = 0;
+    if (cells.size() == ColumnACells || !ReadCell(value.substr(start, comma - start), cell)) return {wrong};
+    cells.push_back(cell);
     if (comma == value.size()) break;
     start = comma + 1;
   }
@@ -97,7 +105,7 @@ ValueFault TakeDelay(std::string_view value, CommandLine& line) {
   long amount = 0;
   // Leading zeros are allowed, so the digit count alone cannot bound it.
   std::size_t zeros = std::min(value.find_first_not_of('0'), value.size() - 1);
-  if (!ReadWhole(value.substr(zeros), false, 4, amount)) return {"is not a whole number from 0 to 9999"};
+  if (!ReadWhole(value.substr(zeros), 4, amount)) return {"is not a whole number from 0 to 9999"};
   line.Lesson.DelayAfterCell = true;
   line.Lesson.DelayAmount = static_cast<std::int16_t>(amount);
   return {};

@@ -73,8 +73,8 @@ constexpr char ClosingText[] = "Demo version of TUMBLIX stops. To rerun, type tu
   bool escaped = false;
   // An empty field of its own, so the lesson keeps its equation C to the end.
   ShortString typed;
-  // The line only waits for Enter or Esc: a click there moves nothing.
-  ScopedValue clicks(Editor.EditTakesClicks, false);
+  // The line only waits for Enter or Esc: a click or a paste there does nothing.
+  ScopedValue message(Editor.EditIsField, false);
   EditLine(ScreenText(ClosingText), QuestionRow, 1, 79, NormalAttr, NormalAttr, NormalAttr, escaped, typed);
   ClearScreen();
   Halt(0);

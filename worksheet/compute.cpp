@@ -82,14 +82,12 @@ void ComputeAll(void (*each)(int column, int row, const ShortString& equation)) 
   }
 }
 
-std::size_t UnreadableAt(const ShortString& equation) {
-  int opened = 0;
-  std::size_t firstOpen = 0;
-  for (std::size_t i = 1; i <= equation.Length(); ++i) {
-    if (equation.At(i) == '(' && opened++ == 0) firstOpen = i;
-    if (equation.At(i) == ')' && --opened < 0) return i;
-  }
-  if (opened > 0) return firstOpen;
+namespace {
+
+// Where the reading of equation stops, its letters standing for numbers as
+// Compute puts them in: 0 at its end, else the 1-based position of the
+// equation's character the reading stops at.
+std::size_t ReadingStop(const ShortString& equation) {
   // A letter becomes "(1)", and maybe a "*" beside it, as for a cell of 1.
   // The equation is read with the point alone, whatever the run's language.
   ScopedValue value(Sheet.ValueText, ShortString("1"));
@@ -105,4 +103,37 @@ std::size_t UnreadableAt(const ShortString& equation) {
   std::size_t at = 1;
   while (at < equation.Length() && substituted(equation.Copy(1, at)).Length() < static_cast<std::size_t>(stop)) ++at;
   return at;
+}
+
+}  // namespace
+
+std::size_t UnreadableAt(const ShortString& equation) {
+  int opened = 0;
+  std::size_t firstOpen = 0;
+  for (std::size_t i = 1; i <= equation.Length(); ++i) {
+    if (equation.At(i) == '(' && opened++ == 0) firstOpen = i;
+    if (equation.At(i) == ')' && --opened < 0) return i;
+  }
+  if (opened > 0) return firstOpen;
+  return ReadingStop(equation);
+}
+
+ShortString ReadablePart(const ShortString& equation) {
+  if (UnreadableAt(equation) == 0) return equation;
+  std::int16_t unpaired = 0;
+  CheckParens(equation, unpaired);
+  if (unpaired != 0) return {};
+  // The reading stops with the values it has so far: what comes before the
+  // stop gives them too, once the parentheses open there are closed.
+  std::size_t stop = ReadingStop(equation);
+  if (stop == 0) return equation;
+  ShortString part = equation.Copy(1, stop - 1);
+  while (!part.Empty() && part.Last() == ' ') part.Truncate(part.Length() - 1);
+  if (part.Empty()) return "0";
+  int opened = 0;
+  for (char c : part.View()) opened += c == '(' ? 1 : c == ')' ? -1 : 0;
+  for (; opened > 0; --opened) part.Append(')');
+  // A character after an "E" is taken into its number whatever it is, so a
+  // parenthesis there is none; such an equation is left as it is.
+  return UnreadableAt(part) == 0 ? part : equation;
 }

@@ -24,3 +24,9 @@ void ComputeAll(void (*each)(int column, int row, const ShortString& equation) =
 // position of the character the reading stops at, or of the first
 // parenthesis without its pair.
 std::size_t UnreadableAt(const ShortString& equation);
+// An equation Compute reads to its end that gives every cell the value
+// equation gives it: equation itself where it is readable; the empty
+// equation where its parentheses do not pair up in number, as Compute then
+// leaves the column's values as they are; else what comes before the
+// reading's stop with the parentheses open there closed, or 0 for nothing.
+ShortString ReadablePart(const ShortString& equation);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "textfmt/textfmt.h"
+#include "worksheet/compute.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ std::string Accepted(std::string_view option) {
     return std::string(Translated("An equation holds numbers (2.5 with a point), the letters A and B, "
                                   "+ - * / ^, parentheses and blanks."));
   if (option == "column-a")
-    return std::string(Translated("column-a takes one to six whole numbers of 1 to 9 digits, separated by "
+    return std::string(Translated("column-a takes one to six whole numbers of up to 38 digits, separated by "
                                   "commas, such as column-a=2,5,-3."));
   if (option == "delay")
     return std::string(Translated("delay takes the milliseconds to wait after each cell, from 0 to 9999, "
@@ -98,13 +99,22 @@ struct Part {
   std::string Value;
 };
 
-// An equation as the option takes it back: trimmed, and the empty one as a
-// blank, as an empty value is no value.
+// An equation as the option takes it back: trimmed, in capitals, and what
+// Compute reads of it, so that the lesson opens again with the same values
+// where the equation was typed in the menu and cannot be read whole; the
+// empty one as a blank, as an empty value is no value.
 std::string EquationValue(const ShortString& equation) {
   std::string_view text = equation.View();
   std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return " ";
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+  ShortString readable = ReadablePart(ToUpper(ShortString(text.substr(first, text.find_last_not_of(' ') - first + 1))));
+  if (readable.Empty()) return " ";
+  // What is left that no option takes is a character Compute took into a
+  // number after its "E", whatever it was: "#" is taken the same way.
+  std::string value = readable.Str();
+  for (char& c : value)
+    if (c < ' ' || c > '~') c = '#';
+  return value;
 }
 
 std::vector<Part> LessonParts(const LessonOptions& lesson, std::string_view language) {

@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
   // Only the terminal's program reads the language from the environment.
   std::string_view language = EnvironmentLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
                                                   std::getenv("LANG"), std::getenv("LANGUAGE"));
+  const bool utf8 = Utf8Locale();
+  Language.AsciiOnly = !utf8;
   int code = TumblixCommand(
       args, out, err,
       [&](bool mouse) -> Terminal* {
@@ -36,14 +38,14 @@ int main(int argc, char** argv) {
         return nullptr;
       },
       language);
-  // A translation's accented letters, where the locale takes no UTF-8, lose
-  // their accents as the screen's do.
-  if (!Utf8Locale()) {
+  // A translation's accented letters, where the locale takes no UTF-8, are
+  // spelled as the screen's are.
+  if (!utf8) {
     out = Utf8ToAscii(out);
     err = Utf8ToAscii(err);
   }
   std::fputs(err.c_str(), stderr);
-  // --help and --version into a full disk say so with exit code 1; into a
+  // --help, --version and --print into a full disk say so with exit code 1; into a
   // closed pipe the program ends by SIGPIPE (141), as other programs do.
   if (!out.empty() && (std::fputs(out.c_str(), stdout) < 0 || std::fflush(stdout) != 0)) return 1;
   // Ended by a signal: the terminal is restored; now end as that signal does.

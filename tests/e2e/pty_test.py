@@ -409,6 +409,18 @@ def cuts(binary, where):
                         fail(f"{sequence!r} cut after {cut} bytes, the rest {gap * 1000:.0f} ms later: "
                              f"the program wrote {run.output[before:]!r}\n" + Screen(run.output).text())
                     trials += 1
+        # A link that cuts every byte after the introducer, the older mouse
+        # report and the Linux console's F1 too.
+        for sequence in CUT + [b"\x1b[M !!", b"\x1b[[A"]:
+            before = len(run.output)
+            for piece in [sequence[:2], *(sequence[i:i + 1] for i in range(2, len(sequence)))]:
+                run.send(piece)
+                time.sleep(0.06)
+            run.read(0.1)
+            if len(run.output) != before:
+                fail(f"{sequence!r} a byte at a time: the program wrote {run.output[before:]!r}\n"
+                     + Screen(run.output).text())
+            trials += 1
         # Nothing was kept back: the next keys do their work from where it was.
         if where == "cell":
             run.type("7\r")

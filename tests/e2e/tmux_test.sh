@@ -26,7 +26,10 @@ args=()
   args=(--column-a=1,2,3 --equation-b='7*a' --equation-c='7*(a+6)' --delay=20 --again)
 [ "$case_name" = show_lesson ] && args=(--column-a=1,2,3 --equation-c='a-1' --show-lesson)
 [[ $case_name == mouse* ]] && args=(--mouse)
-[ "$case_name" = lesson_de ] && args=(--language=de)
+case $case_name in
+  lesson_de | lesson_de_ascii) args=(--language=de) ;;
+  lesson_it) args=(--language=it) ;;
+esac
 quoted_args=""
 [ ${#args[@]} -gt 0 ] && quoted_args=$(printf '%q ' "${args[@]}")
 
@@ -176,15 +179,25 @@ esac
 # the locale variables above LANG are unset.
 locale=C.UTF-8 status='Enter a slash ("/") to obtain menu.'
 case $case_name in
-  lesson_de) locale=de_DE.UTF-8 status='Tippe einen Schrägstrich ("/"), dann kommt das Menü.' ;;
-  locale_fr) locale=fr_FR.UTF-8 status='Tape une barre oblique (« / ») pour ouvrir le menu.' ;;
+  lesson_de | lesson_de_ascii) locale=de_DE.UTF-8 status='Drücke die Taste "/", dann kommt das Menü.' ;;
+  lesson_it) locale=it_IT.UTF-8 status='Premi la barra ("/") per aprire il menu.' ;;
+  lesson_nl) locale=nl_NL.UTF-8 status='Druk op de schuine streep ("/") voor het menu.' ;;
+  locale_fr) locale=fr_FR.UTF-8 status='Appuie sur « / » pour ouvrir le menu.' ;;
 esac
 if [ "$locale" != C.UTF-8 ] && ! locale -a | grep -qix "${locale/UTF-8/utf8}"; then
   echo "the locale $locale is not installed (localedef makes it): skipped"
   exit 77
 fi
+# A terminal without UTF-8: LC_ALL=C over the German locale.
+environment="LANG=$locale"
+# German as it is spelled without accents.
+spelled() { sed 's/ä/ae/g; s/ö/oe/g; s/ü/ue/g; s/ß/ss/g; s/Ä/Ae/g; s/Ö/Oe/g; s/Ü/Ue/g' <<< "$1"; }
+if [ "$case_name" = lesson_de_ascii ]; then
+  environment="LANG=$locale LC_ALL=C"
+  status=$(spelled "$status")
+fi
 tm -u new-session -d -s e2e -x "$columns" -y "$rows" \
-  "env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=$locale TERM=tmux-256color bash $work/run.sh"
+  "env -u LANGUAGE -u LC_ALL -u LC_MESSAGES $environment TERM=tmux-256color bash $work/run.sh"
 tm pipe-pane -o -t e2e "cat > $work/out"
 touch "$work/go"
 if [ "$columns" = 80 ]; then
@@ -550,53 +563,105 @@ $' --language=en\r\nequation-b=A*A&equation-c=A-1&column-a=7,2,3,1,1,1&decimals&
     ended_with 255
     grep -qF $'\e[?100' "$work/out" && fail "a mouse mode was sent"
     ;;
-  lesson_de)
-    # A whole lesson in German, by the menu's German letters: column A,
-    # both equations, the teacher's settings, Compute to the closing text.
+  lesson_de | lesson_de_ascii | lesson_it | lesson_nl)
+    # A whole lesson by the menu's letters of the language: column A, both
+    # equations, the teacher's settings, Compute to the closing text. Dutch
+    # is chosen by the locale alone. Its texts, and its letters: Compute, B=,
+    # C=, Teacher/Parent, decimals, yes, back to the sheet, delay.
+    case $case_name in
+      lesson_de*)
+        help='Tumblix rechnet alle Kästchen aus und hört dann auf.' compute=Rechnen
+        prompt='Neue Rechnung:' decimals='Kommazahlen zeigen?' decimals_on='Kommazahlen an'
+        question='Möchtest du die Zahlen als Kommazahlen sehen? [N]'
+        delay_question='Soll Tumblix nach jedem Kästchen ein paar Millisekunden warten? [N]'
+        delay_prompt='Wartezeit in Millisekunden (bis 9999):1000' delay_on='Wartezeit an (  10)'
+        closing='TUMBLIX ist fertig. Für eine neue Runde tippe tumblix und drücke Enter.'
+        banner='TUMBLIX / das Rechenblatt für Kinder'
+        letters=(r b c e k j z w)
+        ;;
+      lesson_it)
+        help='Tumblix calcola tutte le caselle, poi si ferma.' compute='Fai i calcoli'
+        prompt='Nuova operazione:' decimals='Numeri con la virgola?' decimals_on='Numeri con la virgola'
+        question='Vuoi vedere i numeri con la virgola? [N]'
+        delay_question='Tumblix deve aspettare qualche millisecondo dopo ogni casella? [N]'
+        delay_prompt='Attesa in millisecondi (al massimo 9999):1000' delay_on='Attesa attiva (  10)'
+        closing='TUMBLIX ha finito. Per ricominciare, scrivi tumblix e premi Invio.'
+        banner='TUMBLIX / la scheda di aritmetica per bambini'
+        letters=(f b c g v s t a)
+        ;;
+      lesson_nl)
+        help='Tumblix rekent alle hokjes uit en stopt dan.' compute=Rekenen
+        prompt='Nieuwe som:' decimals='Kommagetallen tonen?' decimals_on='Kommagetallen aan'
+        question='Wil je de getallen als kommagetallen zien? [N]'
+        delay_question='Moet Tumblix na elk hokje een paar milliseconden wachten? [N]'
+        delay_prompt='Wachttijd in milliseconden (hoogstens 9999):1000' delay_on='Wachten aan (  10)'
+        closing='TUMBLIX is klaar. Nog een keer? Typ tumblix en druk op Enter.'
+        banner='TUMBLIX / het rekenwerkblad voor kinderen'
+        letters=(r b c o k j t w)
+        ;;
+    esac
+    # The frame's side, where the terminal has only ASCII.
+    side='║'
+    if [ "$case_name" = lesson_de_ascii ]; then
+      for text in help question delay_question closing banner; do
+        printf -v "$text" '%s' "$(spelled "${!text}")"
+      done
+      side='|'
+    fi
+    bar=${side/║/│}
     tm send-keys -t e2e 5 Down 7 Enter
-    wait_for_row 8 "      2   │       7 │       1 │       1 │"
+    wait_for_row 8 "      2   $bar       7 $bar       1 $bar       1 $bar"
     tm send-keys -t e2e /
-    wait_for_row 1 "Tumblix rechnet alles aus und hört dann auf."
-    eventually "Rechnen is not selected" selected 3 "Rechnen"
-    tm send-keys -t e2e b
-    wait_for_row 25 "Gleichung eingeben: B ="
-    tm send-keys -t e2e -l 'a*2'
+    wait_for_row 1 "$help"
+    if [ "$case_name" = lesson_de_ascii ]; then
+      wait_for "| Loeschen "
+      wait_for "| Zurueck zum Rechenblatt |"
+    else
+      eventually "$compute is not selected" selected 3 "$compute"
+    fi
+    tm send-keys -t e2e "${letters[1]}"
+    wait_for_row 25 "$prompt B ="
+    # Typed with the decimal comma the language's children write.
+    tm send-keys -t e2e -l 'a*2,5'
     tm send-keys -t e2e Enter
-    wait_for_row 23 "B = A*2"
-    tm send-keys -t e2e / c
-    wait_for_row 25 "Gleichung eingeben: C ="
+    wait_for_row 23 "B = A*2,5"
+    tm send-keys -t e2e / "${letters[2]}"
+    wait_for_row 25 "$prompt C ="
     tm send-keys -t e2e -l 'a+b'
     tm send-keys -t e2e Enter
     wait_for_row 24 "C = A+B"
-    tm send-keys -t e2e / e
-    wait_for "║ Dezimalstellen zeigen?     ║"
-    tm send-keys -t e2e d
-    wait_for_row 25 "Soll Tumblix die Zahlen mit Dezimalstellen zeigen? [N]"
-    tm send-keys -t e2e j
+    tm send-keys -t e2e / "${letters[3]}"
+    wait_for "$side $decimals "
+    tm send-keys -t e2e "${letters[4]}"
+    wait_for_row 25 "$question"
+    tm send-keys -t e2e "${letters[5]}"
     wait_for_row 1 ""
-    tm send-keys -t e2e z
+    tm send-keys -t e2e "${letters[6]}"
     wait_for "$status"
-    wait_for "Mit Dezimalstellen"
-    tm send-keys -t e2e / e w
-    wait_for_row 25 "Soll Tumblix nach jeder Zelle ein paar Millisekunden warten? [N]"
-    tm send-keys -t e2e j
-    wait_for_row 25 "Wartezeit in Millisekunden (bis 9999):1000"
+    wait_for "$decimals_on"
+    # The highlighted cell is drawn anew with the setting, in the comma.
+    a2_shows() { [[ "$(row 8)" == "      2   $bar      7, $bar"* ]]; }
+    eventually "A2 does not show 7," a2_shows
+    tm send-keys -t e2e / "${letters[3]}" "${letters[7]}"
+    wait_for_row 25 "$delay_question"
+    tm send-keys -t e2e "${letters[5]}"
+    wait_for_row 25 "$delay_prompt"
     tm send-keys -t e2e 1 0 Enter
-    tm send-keys -t e2e z
+    tm send-keys -t e2e "${letters[6]}"
     wait_for "$status"
-    wait_for "Wartezeit an (  10)"
-    tm send-keys -t e2e / r
-    wait_for_row 25 "Die Demo von TUMBLIX endet. Zum Neustart tippe tumblix in die Kommandozeile."
-    wait_for_row 24 "TUMBLIX / das Rechenblatt für Kinder"
+    wait_for "$delay_on"
+    tm send-keys -t e2e / "${letters[0]}"
+    wait_for_row 25 "$closing"
+    wait_for_row 24 "$banner"
     tm send-keys -t e2e Enter
     ended_with 0
     ;;
   locale_fr)
     # No option: the locale speaks French, Stop by its French letter.
     tm send-keys -t e2e /
-    wait_for_row 1 "Tumblix fait les calculs, puis s'arrête."
+    wait_for_row 1 "Tumblix calcule toutes les cases, puis s'arrête."
     eventually "Faire les calculs is not selected" selected 3 "Faire les calculs"
-    wait_for "║ Arrêter Tumblix      ║"
+    wait_for "║ Arrêter Tumblix     ║"
     tm send-keys -t e2e a
     ended_with 0
     ;;

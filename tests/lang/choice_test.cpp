@@ -22,6 +22,8 @@ TEST(Language, FromTheEnvironment) {
       {nullptr, nullptr, "de_DE.UTF-8", nullptr, "de"},
       {nullptr, nullptr, "de_AT@euro", nullptr, "de"},
       {nullptr, nullptr, "fr", nullptr, "fr"},
+      {nullptr, nullptr, "it_IT.UTF-8", nullptr, "it"},
+      {nullptr, "nl_BE.UTF-8", nullptr, nullptr, "nl"},
       {"fr_FR.UTF-8", "es_ES.UTF-8", "de_DE.UTF-8", nullptr, "fr"},  // LC_ALL first
       {"", "es_ES.UTF-8", "de_DE.UTF-8", nullptr, "es"},             // an empty one counts as unset
       {nullptr, "es_ES.UTF-8", "de_DE.UTF-8", nullptr, "es"},        // LC_MESSAGES before LANG
@@ -70,16 +72,16 @@ TEST(Language, ARefusalIsSaidInTheLanguageTheCommandLineNames) {
     std::string_view environment;
     std::string err;
   } cases[] = {
-      {{"--language=xx"}, "en", "tumblix: option --language: 'xx' is not one of en, de, es, fr (see tumblix --help)\n"},
+      {{"--language=xx"}, "en", "tumblix: option --language: 'xx' is not one of en, de, es, fr, it, nl (see tumblix --help)\n"},
       {{"--language", "de_DE"}, "en",
-       "tumblix: option --language: 'de_DE' is not one of en, de, es, fr (see tumblix --help)\n"},
+       "tumblix: option --language: 'de_DE' is not one of en, de, es, fr, it, nl (see tumblix --help)\n"},
       {{"--language="}, "en", "tumblix: option --language needs a value (see tumblix --help)\n"},
       {{"--nope", "--language=de"}, "en", "tumblix: unbekannte Option '--nope' (siehe tumblix --help)\n"},
       {{"--nope"}, "fr", "tumblix : option inconnue '--nope' (voir tumblix --help)\n"},
       {{"--language=en", "--nope"}, "fr", "tumblix: unknown option '--nope' (see tumblix --help)\n"},
       // A --language refused leaves the environment's.
       {{"--language=xx"}, "es",
-       "tumblix: opción --language: 'xx' no es ninguno de en, de, es, fr (ver tumblix --help)\n"},
+       "tumblix: opción --language: 'xx' no es ninguno de los idiomas en, de, es, fr, it, nl (ver tumblix --help)\n"},
       {{"--delay=x", "--language=de"}, "en",
        "tumblix: Option --delay: 'x' ist keine ganze Zahl von 0 bis 9999 (siehe tumblix --help)\n"},
       // A value that looks like a placeholder is quoted as it is.
@@ -102,7 +104,7 @@ TEST(Language, ARefusalQuotesOnlyTheStartOfALongValue) {
   for (int i = 1; i <= 50000; ++i) numbers += std::to_string(i) + ',';
   numbers.pop_back();
   const std::string columnA = "--column-a=" + numbers;
-  const std::string start = "'" + numbers.substr(0, 40) + "'...";
+  const std::string start = std::string("'").append(numbers, 0, 40).append("'...");
   const std::string fits = "--delay=" + std::string(40, '1'), over = fits + '1';
   const std::string escaped = "--delay=" + std::string(38, '1') + "\x01\x02\x03";
   const std::string option = "--" + std::string(40, 'x');
@@ -114,18 +116,18 @@ TEST(Language, ARefusalQuotesOnlyTheStartOfALongValue) {
   } cases[] = {
       {{columnA}, "en",
        "tumblix: option --column-a: " + start +
-           " is not one to six whole numbers of 1 to 9 digits, separated by commas (see tumblix --help)\n"},
+           " is not one to six whole numbers of up to 38 digits, separated by commas (see tumblix --help)\n"},
       {{columnA}, "de",
        "tumblix: Option --column-a: " + start +
-           " ist keine Liste von einer bis sechs ganzen Zahlen mit 1 bis 9 Ziffern, durch Kommas getrennt "
+           " ist keine Liste von einer bis sechs ganzen Zahlen mit bis zu 38 Ziffern, durch Kommas getrennt "
            "(siehe tumblix --help)\n"},
       {{columnA}, "fr",
        "tumblix : option --column-a : " + start +
-           " n'est pas une liste de un à six nombres entiers de 1 à 9 chiffres, séparés par des virgules "
+           " n'est pas une liste de un à six nombres entiers d'au plus 38 chiffres, séparés par des virgules "
            "(voir tumblix --help)\n"},
       {{columnA}, "es",
        "tumblix: opción --column-a: " + start +
-           " no es una lista de uno a seis números enteros de 1 a 9 cifras, separados por comas "
+           " no es una lista de uno a seis números enteros de hasta 38 cifras, separados por comas "
            "(ver tumblix --help)\n"},
       {{fits}, "en",
        "tumblix: option --delay: '" + std::string(40, '1') +

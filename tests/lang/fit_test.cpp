@@ -3,6 +3,8 @@
 // The widths come from the constants the drawing code uses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -110,7 +112,7 @@ const std::vector<std::string_view> Unplaced = {
     "option %s is given twice",
     "option %s: %s %s",
     "holds a character that is not printable ASCII",
-    "is not one to six whole numbers of 1 to 9 digits, separated by commas",
+    "is not one to six whole numbers of up to 38 digits, separated by commas",
     "is not a whole number from 0 to 9999",
     "is not one of %s",
     "tumblix: standard input and output must be a terminal\n",
@@ -126,7 +128,7 @@ const std::vector<std::string_view> Unplaced = {
     "A number grew too large to compute.",
     "A power of a number of 0 or less cannot be computed.",
     "An equation holds numbers (2.5 with a point), the letters A and B, + - * / ^, parentheses and blanks.",
-    "column-a takes one to six whole numbers of 1 to 9 digits, separated by commas, such as column-a=2,5,-3.",
+    "column-a takes one to six whole numbers of up to 38 digits, separated by commas, such as column-a=2,5,-3.",
     "delay takes the milliseconds to wait after each cell, from 0 to 9999, such as delay=1500.",
     "language takes one of %s.",
     "%s has %s, which is no escape",
@@ -163,53 +165,102 @@ char MarkedLetter(const std::string& text, std::vector<std::string>& faults) {
   return letter;
 }
 
+// The faults of the entry that spells the letters for a terminal without
+// UTF-8: each pair a letter of the screen and a spelling in printable ASCII.
+void SpellingFaults(std::string_view pairs, std::vector<std::string>& faults) {
+  if (pairs == "-") return;
+  for (std::size_t at = 0; at <= pairs.size();) {
+    std::size_t end = std::min(pairs.find(' ', at), pairs.size());
+    std::string_view pair = pairs.substr(at, end - at);
+    at = end + 1;
+    std::size_t equals = pair.find('=');
+    std::string letter;
+    // One letter of the screen beyond ASCII: a spelling changes no select letter.
+    bool one = equals != std::string_view::npos && Utf8ToCp437(pair.substr(0, equals), letter) &&
+               letter.size() == 1 && static_cast<unsigned char>(letter[0]) >= 0x80;
+    std::string_view spelling = one ? pair.substr(equals + 1) : "";
+    // A mark that is no letter, such as the Spanish opening question mark,
+    // may be left out; a letter never is.
+    bool dropped = one && spelling.empty() && std::isalpha(static_cast<unsigned char>(Cp437Ascii(letter[0]))) == 0;
+    bool ascii = dropped || (!spelling.empty() && std::all_of(spelling.begin(), spelling.end(),
+                                                              [](char c) { return c > ' ' && c < 127; }));
+    if (!ascii)
+      faults.push_back(Quoted(pair) + " of the letters without UTF-8 is no letter=spelling in ASCII");
+  }
+}
+
+// The width of a text on the screen, and where the terminal takes no UTF-8;
+// a fault for the first that goes beyond width.
+void WidthFaults(const std::string& text, const std::string& ascii, std::size_t width, std::string_view place,
+                 std::vector<std::string>& faults) {
+  const std::string beyond = " is longer than the " + std::string(place) + "'s " + std::to_string(width);
+  if (text.size() > width)
+    faults.push_back(Quoted(text) + beyond);
+  else if (ascii.size() > width)
+    faults.push_back(Quoted(ascii) + ", without UTF-8," + beyond);
+}
+
 std::vector<std::string> FitFaults(const Catalogue& catalogue) {
   std::vector<std::string> faults;
   std::set<std::string_view> known(Unplaced.begin(), Unplaced.end());
   auto translation = [&](std::string_view english) {
     known.insert(english);
+    // Looked up, not told by the text: a translation may read as its English does.
+    if (std::none_of(catalogue.Entries.begin(), catalogue.Entries.end(),
+                     [&](const CatalogueEntry& entry) { return entry.English == english; }))
+      faults.push_back(Quoted(english) + " is not translated");
     std::string_view text = Translated(&catalogue, english);
-    if (text.data() == english.data()) faults.push_back(Quoted(english) + " is not translated");
-    return OnScreen(text, faults);
+    return text;
   };
+  // A text as the screen holds it, and as it is spelled for a terminal without UTF-8.
+  auto shown = [&](std::string_view english) { return OnScreen(translation(english), faults); };
+  auto shownInAscii = [&](std::string_view english) {
+    std::vector<std::string> ignored;  // said once, of the text itself
+    return OnScreen(AsciiSpelled(&catalogue, Translated(&catalogue, english)), ignored);
+  };
+  SpellingFaults(translation(AsciiSpellingText), faults);
   for (const Place& place : Places()) {
     std::set<char> letters;
     for (std::string_view english : place.Texts) {
-      std::string text = translation(english);
+      std::string text = shown(english), ascii = shownInAscii(english);
       if (place.Marked) {
         char letter = MarkedLetter(text, faults);
         if (letter != '\0' && !letters.insert(letter).second)
           faults.push_back(Quoted(text) + ": its letter is another entry's in the " + std::string(place.What));
         if (letter != '\0') text.erase(text.find('&'), 1);
+        if (std::size_t mark = ascii.find('&'); mark != std::string::npos) ascii.erase(mark, 1);
       }
-      if (text.size() > place.Width)
-        faults.push_back(Quoted(text) + " is longer than the " + std::string(place.What) + "'s " +
-                         std::to_string(place.Width));
+      WidthFaults(text, ascii, place.Width, place.What, faults);
     }
   }
   // The message over the delay's prompt is shown only when it leaves a blank on its row.
-  std::size_t invalid = translation(InvalidNumberText).size();
-  if (invalid > translation(DelayPrompt).size() + DelayWidth)
-    faults.push_back("'Invalid number...' is longer than the delay's prompt and field");
-  char yes = MarkedLetter(translation("&Yes"), faults);
+  WidthFaults(shown(InvalidNumberText), shownInAscii(InvalidNumberText), shown(DelayPrompt).size() + DelayWidth,
+              "delay's prompt and field", faults);
+  char yes = MarkedLetter(shown("&Yes"), faults);
   if (yes == 'N') faults.push_back("the yes letter is N, the no letter");
   // Equations read a comma or a point before the decimals, nothing else.
-  if (std::string mark = translation("."); mark != "." && mark != ",")
+  if (std::string mark = shown("."); mark != "." && mark != ",")
     faults.push_back("the decimal mark " + Quoted(mark) + " is neither . nor ,");
-  for (std::string_view english : Unplaced) translation(english);
-  translation(UsageHead);
-  translation(UsageTail);
+  for (std::string_view english : Unplaced) shown(english);
+  shown(UsageHead);
+  shown(UsageTail);
 
   // --help as it is printed, every line within the screen.
   const Catalogue* before = Language.Current;
   Language.Current = &catalogue;
   std::string usage = UsageText();
   Language.Current = before;
-  std::string cp437 = OnScreen(usage, faults);
-  for (std::size_t start = 0, end; (end = cp437.find('\n', start)) != std::string::npos; start = end + 1)
-    if (end - start > ScreenWidth - 1)
-      faults.push_back(Quoted(cp437.substr(start, end - start)) + " of --help is longer than " +
-                       std::to_string(ScreenWidth - 1));
+  std::string cp437 = OnScreen(usage, faults), ascii;
+  Utf8ToCp437(AsciiSpelled(&catalogue, usage), ascii);
+  auto lines = [](const std::string& text) {
+    std::vector<std::string> cut;
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+      cut.push_back(text.substr(start, end - start));
+    return cut;
+  };
+  std::vector<std::string> asciiLines = lines(ascii);
+  for (std::size_t i = 0; std::string& line : lines(cp437))
+    WidthFaults(line, asciiLines[i++], ScreenWidth - 1, "--help line", faults);
 
   for (const CatalogueEntry& entry : catalogue.Entries)
     if (!known.contains(entry.English))
@@ -241,6 +292,11 @@ TEST(Catalogues, TheFitCheckFindsEachFault) {
   replace("&Yes", "&Nun");
   replace(".", "\xC2\xB7");  // a middle dot
   const std::string longInvalid(60, 'x');
+  const std::string longN(40, 'n');
+  replace("Clear A", "Spalte &A ñ");  // fits, but not with ñ spelled as 40 n
+  // ¿ left out is no fault: it is a mark, not a letter.
+  const std::string spelling = "ñ=" + longN + " ö= \xE2\x80\x9E=\" a=b \xC2\xBF=";
+  replace(AsciiSpellingText, spelling);
   replace(InvalidNumberText, longInvalid);
   Catalogue faulty{"xx", entries};
   std::vector<std::string> faults = FitFaults(faulty);
@@ -250,8 +306,12 @@ TEST(Catalogues, TheFitCheckFindsEachFault) {
       "its letter is another entry's in the pane of Clear",
       "'Tumblix stoppen' does not mark one ASCII letter with &",
       "the yes letter is N",
+      "' is longer than the delay's prompt and field",
+      "'Spblte A " + longN + "', without UTF-8, is longer than the pane of Clear's",  // a=b taken too
+      "'\xC3\xB6=' of the letters without UTF-8 is no letter=spelling",
+      "'\xE2\x80\x9E=\"' of the letters without UTF-8 is no letter=spelling",
+      "'a=b' of the letters without UTF-8 is no letter=spelling",
       "the decimal mark '\xFA' is neither . nor ,",
-      "'Invalid number...' is longer",
   };
   for (const std::string& fault : expected) {
     bool found = false;

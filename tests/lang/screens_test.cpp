@@ -3,6 +3,7 @@
 // each question and prompt, each message and the window-too-small notices.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <string>
@@ -12,6 +13,7 @@
 #include "lang/lang.h"
 #include "screen/cp437.h"
 #include "screen/keys.h"
+#include "screen/texts.h"
 #include "support/tumblix_run.h"
 #include "tty/render.h"
 
@@ -124,42 +126,96 @@ Rows NoticeLines(bool canQuit) {
 }
 
 // The browser's page closes with a message of its own, kept beside the
-// terminal's.
+// terminal's: the same screen with the other build's text on row 25.
 #ifdef __EMSCRIPTEN__
-const std::string ClosingKept = "closing text, in the browser", ClosingOfTheOther = "closing text";
+const std::string ClosingShown = "closing text, in the browser", ClosingOfTheOther = "closing text";
+constexpr std::string_view OtherClosingText =
+    "Demo version of TUMBLIX stops. To rerun, type tumblix at the shell prompt.";
 #else
-const std::string ClosingKept = "closing text", ClosingOfTheOther = "closing text, in the browser";
+const std::string ClosingShown = "closing text", ClosingOfTheOther = "closing text, in the browser";
+constexpr std::string_view OtherClosingText = "Demo version of TUMBLIX stops. To rerun, choose Start again below.";
 #endif
 
-TEST(Screens, EveryScreenInEachLanguageAsKept) {
-  const struct {
-    std::string_view code;
-    char yes;
-  } languages[] = {{"de", 'j'}, {"fr", 'o'}, {"es", 's'}};
-  for (const auto& language : languages) {
-    SCOPED_TRACE(std::string(language.code));
-    std::map<std::string, Rows> kept =
-        ReadScreens(std::string(SCREENS_DIR) + "/" + std::string(language.code) + ".txt");
-    ASSERT_EQ(kept.erase(ClosingOfTheOther), 1u);
-    std::size_t compared = 0;
-    for (const Step& step : Steps(language.yes)) {
-      SCOPED_TRACE(step.Name);
-      const std::string name = step.Name == "closing text" ? ClosingKept : step.Name;
-      ASSERT_TRUE(kept.contains(name));
-      EXPECT_EQ(ScreenOf(language.code, step), kept[name]);
-      ++compared;
+using Screens = std::vector<std::pair<std::string, Rows>>;
+
+// Every screen of a language as this build shows it, in the kept files' order.
+Screens ShownScreens(std::string_view code) {
+  SetLanguage(code);
+  const char yes = static_cast<char>(std::tolower(YesLetter()));
+  Screens shown;
+  for (const Step& step : Steps(yes)) {
+    const bool closing = step.Name == "closing text";
+    shown.emplace_back(closing ? ClosingShown : step.Name, ScreenOf(code, step));
+    if (closing) {
+      SetLanguage(code);
+      Rows other = shown.back().second;
+      other.back() = std::string(Translated(OtherClosingText));
+      shown.emplace_back(ClosingOfTheOther, other);
+      if (ClosingShown > ClosingOfTheOther) std::swap(shown[shown.size() - 2], shown.back());
     }
-    SetLanguage(language.code);
-    for (bool canQuit : {true, false}) {
-      std::string name = canQuit ? "notice, before the start" : "notice, while running";
+  }
+  SetLanguage(code);
+  for (bool canQuit : {true, false})
+    shown.emplace_back(canQuit ? "notice, before the start" : "notice, while running", NoticeLines(canQuit));
+  SetLanguage(EnglishCode);
+  return shown;
+}
+
+// The kept screens of a language: a fault where a catalogue of po/ has none.
+// The screens shown are written beside the build, for a person to read and,
+// once each is right, to keep.
+std::map<std::string, Rows> KeptScreens(std::string_view code, std::vector<std::string>& faults) {
+  const std::string path = std::string(SCREENS_DIR) + "/" + std::string(code) + ".txt";
+  const std::string shownPath = std::string(SHOWN_DIR) + "/" + std::string(code) + ".txt";
+  std::map<std::string, Rows> kept = ReadScreens(path);
+  if (kept.empty())
+    faults.push_back("the language " + std::string(code) + " has no kept screens in " + path +
+                     "; read those it shows, in " + shownPath + ", and keep them there");
+  return kept;
+}
+
+void WriteScreens(const Screens& screens, const std::string& path) {
+  std::ofstream file(path);
+  for (const auto& [name, rows] : screens) {
+    file << "== " << name << '\n';
+    for (const std::string& row : rows) file << row << '\n';
+  }
+}
+
+TEST(Screens, EveryScreenInEachLanguageAsKept) {
+  ASSERT_FALSE(Catalogues.empty());
+  for (const Catalogue& catalogue : Catalogues) {
+    const std::string code(catalogue.Code);
+    SCOPED_TRACE(code);
+    const Screens shown = ShownScreens(code);
+    WriteScreens(shown, std::string(SHOWN_DIR) + "/" + code + ".txt");
+    std::vector<std::string> faults;
+    std::map<std::string, Rows> kept = KeptScreens(code, faults);
+    if (!faults.empty()) {
+      ADD_FAILURE() << faults.front();
+      continue;
+    }
+    for (const auto& [name, rows] : shown) {
       SCOPED_TRACE(name);
       ASSERT_TRUE(kept.contains(name));
-      EXPECT_EQ(NoticeLines(canQuit), kept[name]);
-      ++compared;
+      // The other build's closing screen is its own to show.
+      if (name != ClosingOfTheOther) {
+        EXPECT_EQ(rows, kept[name]);
+      }
     }
-    SetLanguage(EnglishCode);
-    EXPECT_EQ(compared, kept.size()) << "a kept screen that no step shows";
+    EXPECT_EQ(shown.size(), kept.size()) << "a kept screen that no step shows";
   }
+}
+
+// A catalogue new in po/ without its screens is told so.
+TEST(Screens, ACatalogueWithoutKeptScreensIsFound) {
+  std::vector<std::string> faults;
+  EXPECT_TRUE(KeptScreens("xx", faults).empty());
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_TRUE(faults[0].starts_with("the language xx has no kept screens in ")) << faults[0];
+  faults.clear();
+  KeptScreens("de", faults);
+  EXPECT_TRUE(faults.empty());
 }
 
 }  // namespace

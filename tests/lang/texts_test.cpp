@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
+#include "lang/lang.h"
 #include "screen/cp437.h"
 #include "screen/texts.h"
 
@@ -29,6 +31,25 @@ TEST(Texts, Utf8ToTheScreenAndToAscii) {
     EXPECT_EQ(cp437, c.cp437);
     EXPECT_EQ(Utf8ToAscii(c.utf8), c.ascii);
   }
+}
+
+// Without UTF-8, each language spells its letters as its catalogue says;
+// the others lose their accents.
+TEST(Texts, ALanguageSpellsItsLettersWithoutUtf8) {
+  const struct {
+    std::string_view code;
+    std::string utf8, ascii;
+  } cases[] = {
+      {"de", "Löschen, Größe, ÄÖÜ, Ça", "Loeschen, Groesse, AeOeUe, Ca"},
+      {"fr", "Élève, Grüße", "Eleve, Gruse"},
+      {"en", "Grüße", "Gruse"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    SetLanguage(c.code);
+    EXPECT_EQ(Utf8ToAscii(c.utf8), c.ascii);
+  }
+  SetLanguage(EnglishCode);
 }
 
 }  // namespace

@@ -162,6 +162,32 @@ TEST(KeyDecoder, CompletesASequenceSplitAcrossReads) {
   EXPECT_EQ(decoder.Next(130), KeyCtrlRight);
 }
 
+// No key is a part of a character, so a slow link's cut inside one waits
+// LateTailMs for the rest, however short the Esc timeout; then it is dropped.
+TEST(KeyDecoder, WaitsForTheRestOfACharacterCutByASlowLink) {
+  KeyDecoder decoder;
+  struct Case {
+    std::vector<std::string_view> reads;
+    KeyCode key;
+  } cases[] = {{{"\xc3", "\xa9"}, 0x0082}, {{"\xe2", "\x95", "\x90"}, 0x00CD}};
+  std::int64_t at = 100;
+  for (const Case& c : cases) {
+    for (std::string_view read : c.reads) {
+      EXPECT_EQ(decoder.Next(at), std::nullopt);
+      decoder.Feed(read, at);
+      at += 400;
+    }
+    EXPECT_EQ(decoder.Next(at), c.key);
+    EXPECT_EQ(decoder.Deadline(), std::nullopt);
+  }
+  decoder.Feed("\xc3", at);
+  EXPECT_EQ(decoder.Deadline(), at + KeyDecoder::LateTailMs);
+  EXPECT_EQ(decoder.Next(at + KeyDecoder::LateTailMs), std::nullopt);
+  EXPECT_EQ(decoder.Deadline(), std::nullopt);
+  decoder.Feed("\xa9x", at + 2000);
+  EXPECT_EQ(decoder.Next(at + 2000), 0x2D78);
+}
+
 // A sequence left open past the timeout is dropped, and so is its rest when
 // it comes within LateTailMs; what follows it is typed.
 TEST(KeyDecoder, DropsASequenceLeftOpenPastTheTimeout) {
@@ -221,27 +247,34 @@ TEST(KeyDecoder, TakesOrDropsASequenceCutAnywhere) {
         }
 }
 
-// A link may cut the same sequence more than once: each later read of its
-// parameter bytes waits with it, and the read that finishes it is dropped.
+// A link may cut the same sequence more than once: each later read that goes
+// on with it waits with it, and the read that finishes it is dropped.
 TEST(KeyDecoder, DropsASequenceCutMoreThanOnce) {
   KeyDecoder decoder(true, true);
-  decoder.Feed("\x1b[<", 100);
+  // The older mouse report and the Linux console's F1 go on with bytes that
+  // are no parameters.
+  const std::vector<std::vector<std::string_view>> cuts = {
+      {"\x1b[<", "0", ";79;", "2", "M7"}, {"\x1b[", "M", " ", "!!7"}, {"\x1b[", "[", "A7"}};
   std::int64_t at = 100;
-  for (std::string_view piece : {"0", ";79;", "2", "M7"}) {
-    at += 60;
-    EXPECT_EQ(decoder.Next(at), std::nullopt) << piece;
-    decoder.Feed(piece, at);
+  for (const auto& pieces : cuts) {
+    for (std::string_view piece : pieces) {
+      EXPECT_EQ(decoder.Next(at), std::nullopt) << piece;
+      decoder.Feed(piece, at);
+      at += 60;
+    }
+    EXPECT_EQ(decoder.Next(at), KeyCode{0x0837}) << testing::PrintToString(pieces[0]) << pieces[1];
+    EXPECT_EQ(decoder.Next(at), std::nullopt);
   }
-  EXPECT_EQ(decoder.Next(at), KeyCode{0x0837});
   // A piece that cannot go on with it ends the wait: it is typed, and so is
   // what comes after.
-  decoder.Feed("\x1b[1", 500);
-  EXPECT_EQ(decoder.Next(560), std::nullopt);
-  decoder.Feed("2", 560);
-  decoder.Feed("\r", 620);
-  decoder.Feed("C", 680);
+  at += 2000;
+  decoder.Feed("\x1b[1", at);
+  EXPECT_EQ(decoder.Next(at + 60), std::nullopt);
+  decoder.Feed("2", at + 60);
+  decoder.Feed("\r", at + 120);
+  decoder.Feed("C", at + 180);
   std::vector<InputEvent> events;
-  while (auto event = decoder.Next(680)) events.push_back(*event);
+  while (auto event = decoder.Next(at + 180)) events.push_back(*event);
   EXPECT_EQ(events, (std::vector<InputEvent>{KeyEnter, KeyCode{0x2E43}}));
 }
 

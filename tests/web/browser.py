@@ -1,5 +1,5 @@
 """Headless Chromium through WebDriver, and a site served on 127.0.0.1: what
-the page tests and the page's benchmarks share.
+the page tests and the page's benchmarks share, and the page tests' runner.
 
 Chromium and chromedriver are found on PATH, or named by TUMBLIX_CHROMIUM and
 TUMBLIX_CHROMEDRIVER.
@@ -12,6 +12,7 @@ import sys
 import tempfile
 import threading
 import time
+import traceback
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -37,8 +38,8 @@ def chromium(width=1024, height=768):
     return webdriver.Chrome(service=Service(driver), options=options), profile
 
 
-def serve(folder, types=None, late=()):
-    """Serves folder on 127.0.0.1 at a free port; hands back the server and its address.
+def serve(folder, port=0, types=None, late=()):
+    """Serves folder on 127.0.0.1 at port, or a free one; hands back the server and its address.
     types: content types by file ending in place of the usual ones; late: the
     names of files sent half a second late, as over a slow network."""
     class Quiet(http.server.SimpleHTTPRequestHandler):
@@ -52,6 +53,66 @@ def serve(folder, types=None, late=()):
                 time.sleep(0.5)
             super().do_GET()
 
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=folder))
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(Quiet, directory=folder))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server, f"http://127.0.0.1:{server.server_address[1]}/"
+
+
+# Before any script of a page: every violation of its Content-Security-
+# Policy is kept.
+WATCH = """window.violations = [];
+document.addEventListener('securitypolicyviolation', (e) => window.violations.push(e.violatedDirective + ' ' +
+                                                                                     e.blockedURI));"""
+
+
+def wait_until(what, test, seconds=15):
+    """test's first true value within seconds, else its last; what says what is awaited."""
+    end = time.time() + seconds
+    while True:
+        value = test()
+        if value or time.time() > end:
+            return value
+        time.sleep(0.05)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def run(tests, chosen, site, shots, page):
+    """Runs each function of tests named test_* (those chosen, or all) with
+    page(driver, base, prefix), in one headless Chromium against site served
+    on 127.0.0.1, after emptying shots; prints PASS or FAIL for each and
+    "N passed, N failed", and exits 1 after a failure."""
+    os.makedirs(shots, exist_ok=True)
+    for old in os.listdir(shots):
+        os.remove(os.path.join(shots, old))
+    server, base = serve(site)
+    passed = failed = 0
+    driver, profile = chromium()
+    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": WATCH})
+    try:
+        for name, test in [(name, f) for name, f in tests.items() if name.startswith("test_")]:
+            if chosen and name not in chosen:
+                continue
+            each = page(driver, base, f"{passed + failed + 1:02d}-{name[5:]}")
+            try:
+                test(each)
+                passed += 1
+                print(f"PASS {name}", flush=True)
+            except Exception as e:  # a failure, or WebDriver's own error
+                failed += 1
+                print(f"FAIL {name}: {e}" if isinstance(e, Failure) else f"FAIL {name}\n{traceback.format_exc()}",
+                      flush=True)
+                each.shot("failed")
+    finally:
+        driver.quit()
+        server.shutdown()
+        shutil.rmtree(profile, ignore_errors=True)
+    print(f"{passed} passed, {failed} failed")
+    sys.exit(1 if failed else 0)

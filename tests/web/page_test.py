@@ -14,7 +14,6 @@ import subprocess
 import sys
 import tempfile
 import time
-import traceback
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions import interaction
@@ -24,7 +23,7 @@ from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from browser import chromium, serve
+from browser import Failure, check, run, serve, wait_until
 
 DUMP, BUILD = sys.argv[1], os.path.abspath(sys.argv[2])
 SITE = os.path.join(BUILD, "site")
@@ -49,11 +48,6 @@ VGA = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xA
 CLOSING_TERMINAL = "Demo version of TUMBLIX stops. To rerun, type tumblix at the shell prompt."
 CLOSING_PAGE = "Demo version of TUMBLIX stops. To rerun, choose Start again below."
 
-# Before any script of the page: every violation of its Content-Security-
-# Policy is kept.
-WATCH = """window.violations = [];
-document.addEventListener('securitypolicyviolation', (e) => window.violations.push(e.violatedDirective + ' ' +
-                                                                                     e.blockedURI));"""
 
 # The grid as the page shows it: rows, attributes and cursor from the
 # contract, and the canvas's colour at the middle of every cell, as 0xRRGGBB.
@@ -84,15 +78,6 @@ return rows;
 """
 
 
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
 def expected(args, chunks):
     """The terminal program's exit code (None while running), rows, attributes and text."""
     result = subprocess.run([DUMP] + args, input="".join(c + "\0" for c in chunks).encode(),
@@ -102,15 +87,6 @@ def expected(args, chunks):
     rows = [row.replace(CLOSING_TERMINAL, CLOSING_PAGE.ljust(len(CLOSING_TERMINAL))) for row in lines[1:26]]
     attrs = [[int(row[i:i + 2], 16) for i in range(0, 160, 2)] for row in lines[26:51]]
     return code, rows, attrs, "\n".join(lines[51:]), result.stderr.decode()
-
-
-def wait_until(what, test, seconds=15):
-    end = time.time() + seconds
-    while True:
-        value = test()
-        if value or time.time() > end:
-            return value
-        time.sleep(0.05)
 
 
 class Page:
@@ -477,7 +453,7 @@ def test_languages(page):
     # Without one in the link, the first of the browser's languages that is
     # one of the program's.
     script = page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
-        "source": "Object.defineProperty(navigator, 'languages', {get: () => ['pt-BR', 'fr-CA', 'de']});"})
+        "source": "Object.defineProperty(navigator, 'languages', {get: () => ['zz-BR', 'fr-CA', 'de']});"})
     try:
         page.open("")
         page.matches("French by the browser")
@@ -494,11 +470,13 @@ def test_languages(page):
 
 # What is seen: the grid, each button shown, the lines under the grid.
 LAYOUT_JS = """
-const seen = [...document.querySelectorAll('#grid, #turn, #status, #text, #key-again, #keys button')].filter((e) =>
+const seen = [...document.querySelectorAll('#grid, #turn, #status, #text, #key-again, #keys button, #tools button, ' +
+                                          '#practice-choice')].filter((e) =>
   e.getClientRects().length && getComputedStyle(e).visibility !== 'hidden');
 return [innerWidth, innerHeight, seen.map((e) => {
   const r = e.getBoundingClientRect();
-  return [e.id || e.getAttribute('aria-label'), r.left, r.top, r.right, r.bottom, e.tagName === 'BUTTON'];
+  return [e.id || e.getAttribute('aria-label'), r.left, r.top, r.right, r.bottom,
+          e.tagName === 'BUTTON' || e.tagName === 'LABEL'];
 }), (() => { const r = document.getElementById('board').getBoundingClientRect(); return [r.width, r.height]; })()];
 """
 
@@ -645,10 +623,13 @@ def test_blink(page):
     attrs[1] = 0x0F
     show_frame(page, chars, attrs)
     blinking, steady = set(), set()
+    # A small letter's strokes may be all smoothed: shown is any pixel off the
+    # black background.
+    shown = lambda pixels: any(p != 0 for row in pixels for p in row)
     end = time.time() + 1.5
     while time.time() < end:
-        blinking.add(lit(page.cell(1, 1), VGA[15]) > 0)
-        steady.add(lit(page.cell(1, 2), VGA[15]) > 0)
+        blinking.add(shown(page.cell(1, 1)))
+        steady.add(shown(page.cell(1, 2)))
         time.sleep(0.05)
     check(blinking == {True, False}, f"the blinking character is {'always' if True in blinking else 'never'} shown")
     check(steady == {True}, "the character without the blink bit blinks")
@@ -881,35 +862,7 @@ def test_single_file(page):
 
 
 def main():
-    os.makedirs(SHOTS, exist_ok=True)
-    for old in os.listdir(SHOTS):
-        os.remove(os.path.join(SHOTS, old))
-    server, base = serve(SITE)
-    tests = [(name, f) for name, f in globals().items() if name.startswith("test_")]
-    chosen = sys.argv[3:]
-    passed = failed = 0
-    driver, profile = chromium()
-    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": WATCH})
-    try:
-        for name, test in tests:
-            if chosen and name not in chosen:
-                continue
-            page = Page(driver, base, f"{passed + failed + 1:02d}-{name[5:]}")
-            try:
-                test(page)
-                passed += 1
-                print(f"PASS {name}", flush=True)
-            except Exception as e:  # a failure, or WebDriver's own error
-                failed += 1
-                print(f"FAIL {name}: {e}" if isinstance(e, Failure) else f"FAIL {name}\n{traceback.format_exc()}",
-                      flush=True)
-                page.shot("failed")
-    finally:
-        driver.quit()
-        server.shutdown()
-        shutil.rmtree(profile, ignore_errors=True)
-    print(f"{passed} passed, {failed} failed")
-    sys.exit(1 if failed else 0)
+    run(globals(), sys.argv[3:], SITE, SHOTS, Page)
 
 
 if __name__ == "__main__":

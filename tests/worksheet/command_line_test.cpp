@@ -22,6 +22,8 @@ TEST(CommandLine, RefusedCommandLines) {
   // A control byte past the field's width is refused all the same, though
   // the refusal quotes only the value's start.
   const std::string lateControl = "--equation-c=" + std::string(79, '1') + "\x7F";
+  // Past the largest number a cell holds, 1.7E38.
+  const std::string tooLarge = "--column-a=2" + std::string(38, '0');
   const struct {
     std::vector<std::string_view> args;
     std::string what;  // between "tumblix: " and " (see tumblix --help)"
@@ -48,20 +50,20 @@ TEST(CommandLine, RefusedCommandLines) {
       {{"--delay", " 5"}, "option --delay: ' 5' is not a whole number from 0 to 9999"},
       {{"--delay=~ 5\x1F"}, "option --delay: '~ 5\\x1F' is not a whole number from 0 to 9999"},
       {{"--delay=1e3"}, "option --delay: '1e3' is not a whole number from 0 to 9999"},
-      {{"--column-a=1,,2"}, "option --column-a: '1,,2' is not one to six whole numbers of 1 to 9 digits, "
+      {{"--column-a=1,,2"}, "option --column-a: '1,,2' is not one to six whole numbers of up to 38 digits, "
                             "separated by commas"},
-      {{"--column-a=-"}, "option --column-a: '-' is not one to six whole numbers of 1 to 9 digits, "
+      {{"--column-a=-"}, "option --column-a: '-' is not one to six whole numbers of up to 38 digits, "
                          "separated by commas"},
-      {{"--column-a=+5"}, "option --column-a: '+5' is not one to six whole numbers of 1 to 9 digits, "
+      {{"--column-a=+5"}, "option --column-a: '+5' is not one to six whole numbers of up to 38 digits, "
                           "separated by commas"},
-      {{"--column-a=1, 2"}, "option --column-a: '1, 2' is not one to six whole numbers of 1 to 9 digits, "
+      {{"--column-a=1, 2"}, "option --column-a: '1, 2' is not one to six whole numbers of up to 38 digits, "
                             "separated by commas"},
-      {{"--column-a=1,"}, "option --column-a: '1,' is not one to six whole numbers of 1 to 9 digits, "
+      {{"--column-a=1,"}, "option --column-a: '1,' is not one to six whole numbers of up to 38 digits, "
                           "separated by commas"},
       {{"--column-a=1,2,3,4,5,6,7"}, "option --column-a: '1,2,3,4,5,6,7' is not one to six whole numbers "
-                                     "of 1 to 9 digits, separated by commas"},
-      {{"--column-a=1234567890"}, "option --column-a: '1234567890' is not one to six whole numbers of "
-                                  "1 to 9 digits, separated by commas"},
+                                     "of up to 38 digits, separated by commas"},
+      {{tooLarge}, "option --column-a: '2" + std::string(38, '0') + "' is not one to six whole numbers of up to "
+                   "38 digits, separated by commas"},
       {{"--equation-b=A\t+1"}, "option --equation-b: 'A\\x09+1' holds a character that is not printable ASCII"},
       {{"--equation-c=\xC3\xA9"}, "option --equation-c: '\\xC3\\xA9' holds a character that is not printable "
                                   "ASCII"},
@@ -156,9 +158,9 @@ TEST(CommandLine, HelpListsTheOptionsInColumns) {
 }
 
 TEST(CommandLine, ValuesAsTaken) {
-  std::vector<std::string_view> args = {"--equation-b", "  2 * a + b  ", "--column-a=007,-12,-0,999999999",
-                                        "--delay", "0050", "--equation-c= ", "--again", "--decimals",
-                                        "--pause"};
+  std::vector<std::string_view> args = {"--equation-b", "  2 * a + b  ",
+                                        "--column-a=007,-12,-0,999999999,-1234567890123", "--delay", "0050",
+                                        "--equation-c= ", "--again", "--decimals", "--pause"};
   CommandLine line = ReadCommandLine(args);
   ASSERT_EQ(line.Action, CommandAction::Run) << line.Error;
   const LessonOptions& lesson = line.Lesson;
@@ -166,7 +168,7 @@ TEST(CommandLine, ValuesAsTaken) {
   EXPECT_EQ(lesson.EquationB.Str(), "2 * A + B");
   EXPECT_TRUE(lesson.EquationCGiven);  // blanks only: the empty equation, as the menu takes it
   EXPECT_EQ(lesson.EquationC.Str(), "");
-  EXPECT_EQ(lesson.ColumnA, (std::vector<Number>{7, -12, 0, 999999999}));
+  EXPECT_EQ(lesson.ColumnA, (std::vector<Number>{7, -12, 0, 999999999, -1234567890123}));
   EXPECT_FALSE(std::signbit(lesson.ColumnA[2]));
   EXPECT_TRUE(lesson.DelayAfterCell);
   EXPECT_EQ(lesson.DelayAmount, 50);

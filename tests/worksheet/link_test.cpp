@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "lang/lang.h"
+#include "worksheet/compute.h"
+#include "worksheet/print.h"
 
 namespace {
 
@@ -24,10 +27,56 @@ std::string Trimmed(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
-void ExpectSameLesson(const LessonOptions& read, const LessonOptions& lesson) {
+// The answer sheet of lesson as Compute gives it, or the line saying where
+// Compute stops; without the equations' lines.
+std::string ComputedCells(LessonOptions lesson) {
+  std::string out;
+  std::string err;
+  PrintSheet(lesson, SheetKind::Answers, out, err);
+  std::string cells;
+  for (std::size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+    if (out.compare(start, 4, "B = ") != 0 && out.compare(start, 4, "C = ") != 0)
+      cells.append(out, start, end + 1 - start);
+  return cells + err;
+}
+
+// Whether Compute may cut equation's formula at its 255 characters, its
+// letters standing for the longest numbers a cell holds (44 characters
+// with their parentheses), and so compute something else than it says.
+bool MayBeCut(const ShortString& equation) {
+  std::size_t letters = std::count_if(equation.View().begin(), equation.View().end(),
+                                      [](char c) { return c == 'A' || c == 'B'; });
+  return equation.Length() + 43 * letters > 255;
+}
+
+// Whether an "E" in an equation takes a parenthesis into its number, which
+// leaves no part of it that reads whole: such a lesson is refused.
+bool ParenthesisAfterE(const LessonOptions& lesson) {
+  for (const ShortString* equation : {&lesson.EquationB, &lesson.EquationC}) {
+    std::string text = Upper(equation->Str());
+    if (text.find("E(") != std::string::npos || text.find("E)") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// lesson as the menu holds it: its equations trimmed, in capitals.
+void ExpectSameLesson(const LessonOptions& read, LessonOptions lesson) {
+  lesson.EquationB = ShortString(Upper(Trimmed(lesson.EquationB.View())));
+  lesson.EquationC = ShortString(Upper(Trimmed(lesson.EquationC.View())));
   EXPECT_TRUE(read.EquationBGiven && read.EquationCGiven);
-  EXPECT_EQ(read.EquationB.Str(), Upper(Trimmed(lesson.EquationB.View())));
-  EXPECT_EQ(read.EquationC.Str(), Upper(Trimmed(lesson.EquationC.View())));
+  // An equation Compute reads to its end comes back as it is (but for a
+  // character typed as é); another comes back as what Compute reads of it,
+  // which gives the same values.
+  if (UnreadableAt(lesson.EquationB) == 0 && lesson.EquationB.Str().find('\x82') == std::string::npos) {
+    EXPECT_EQ(read.EquationB, lesson.EquationB);
+  }
+  if (UnreadableAt(lesson.EquationC) == 0 && lesson.EquationC.Str().find('\x82') == std::string::npos) {
+    EXPECT_EQ(read.EquationC, lesson.EquationC);
+  }
+  if ((UnreadableAt(lesson.EquationB) == 0 || !MayBeCut(lesson.EquationB)) &&
+      (UnreadableAt(lesson.EquationC) == 0 || !MayBeCut(lesson.EquationC))) {
+    EXPECT_EQ(ComputedCells(read), ComputedCells(lesson));
+  }
   EXPECT_EQ(read.ColumnA, lesson.ColumnA);
   EXPECT_EQ(read.PrintDecimals, lesson.PrintDecimals);
   EXPECT_EQ(read.PauseAfterCell, lesson.PauseAfterCell);
@@ -66,9 +115,9 @@ TEST(Link, RefusedLinksSayWhatIsWrongInTheLinksTerms) {
       {"delay=", "'delay=' has no value", delay},
       {"delay=10000", "in 'delay=10000', '10000' is not a whole number from 0 to 9999", delay},
       {"Pause&PAUSE", "'PAUSE' is there a second time", "Each part can be there only once."},
-      {"column-a=1,,2", "in 'column-a=1,,2', '1,,2' is not one to six whole numbers of 1 to 9 digits, separated by "
+      {"column-a=1,,2", "in 'column-a=1,,2', '1,,2' is not one to six whole numbers of up to 38 digits, separated by "
                         "commas",
-       "column-a takes one to six whole numbers of 1 to 9 digits, separated by commas, such as column-a=2,5,-3."},
+       "column-a takes one to six whole numbers of up to 38 digits, separated by commas, such as column-a=2,5,-3."},
       {"language=xx", "in 'language=xx', 'xx' is not one of " + LanguageList(), "language takes one of " +
                                                                                    LanguageList() + "."},
       // The first fault is the one said.
@@ -127,8 +176,8 @@ TEST(Link, WithoutALanguageTheFirstOfTheBrowsersThatTumblixSpeaks) {
   const struct {
     std::string_view languages, code;
   } cases[] = {
-      {"", "en"}, {"xx", "en"}, {"en-US,de", "en"}, {"de-AT,en", "de"}, {"pt-BR,ES-419,fr", "es"}, {"FR", "fr"},
-      {"zz,,fr-CA", "fr"},
+      {"", "en"}, {"xx", "en"}, {"en-US,de", "en"}, {"de-AT,en", "de"}, {"zz-BR,ES-419,fr", "es"}, {"FR", "fr"},
+      {"zz,,fr-CA", "fr"}, {"nl-BE,de", "nl"}, {"zz,IT-ch", "it"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.languages);
@@ -149,22 +198,28 @@ TEST(Link, TheQueryEscapesOnlyWhatAnAddressNeeds) {
   EXPECT_EQ(LessonQuery(lesson, "de"), "equation-b=7*(A+6)&equation-c=%20&column-a=1,-2,999999999&delay=5&again&language=de");
   EXPECT_EQ(LessonCommand(lesson, "de"),
             "tumblix --equation-b='7*(A+6)' --equation-c=' ' --column-a=1,-2,999999999 --delay=5 --again --language=de");
-  lesson.EquationB = "A&B#C%D E'F\"<>`{|}\\^[]";
+  // Compute reads any character after an "E" as part of its number.
+  lesson.EquationB = "2E&+2E#+2E%+2E'+2E\"+2E<+2E>+2E`+2E{+2E|+2E}+2E\\+2E^+2E[+2E] + 1";
   lesson.PrintDecimals = true;
   lesson.PauseAfterCell = true;
   lesson.DelayAfterCell = false;
-  EXPECT_EQ(LessonQuery(lesson, "en"), "equation-b=A%26B%23C%25D%20E'F%22%3C%3E%60%7B%7C%7D%5C%5E%5B%5D&"
-                                       "equation-c=%20&column-a=1,-2,999999999&decimals&pause&again&language=en");
-  EXPECT_EQ(LessonCommand(lesson, "en"), "tumblix --equation-b='A&B#C%D E'\\''F\"<>`{|}\\^[]' --equation-c=' ' "
-                                         "--column-a=1,-2,999999999 --decimals --pause --again --language=en");
+  EXPECT_EQ(LessonQuery(lesson, "en"), "equation-b=2E%26+2E%23+2E%25+2E'+2E%22+2E%3C+2E%3E+2E%60+2E%7B+2E%7C+2E%7D+"
+                                       "2E%5C+2E%5E+2E%5B+2E%5D%20+%201&equation-c=%20&column-a=1,-2,999999999&"
+                                       "decimals&pause&again&language=en");
+  EXPECT_EQ(LessonCommand(lesson, "en"), "tumblix --equation-b='2E&+2E#+2E%+2E'\\''+2E\"+2E<+2E>+2E`+2E{+2E|+2E}+"
+                                         "2E\\+2E^+2E[+2E] + 1' --equation-c=' ' --column-a=1,-2,999999999 "
+                                         "--decimals --pause --again --language=en");
 }
 
-// A readable equation of up to 79 characters, blanks around it; ".5" only
-// at its start, where it reads as 0.5.
+// An equation of up to 79 characters, blanks around it; ".5" only at its
+// start, where it reads as 0.5. One in four has a part Compute cannot read,
+// as the menu takes it: a letter, a sign, a comma, a character typed as é,
+// a parenthesis without its pair, one after an "E".
 std::string RandomEquation(std::mt19937& random) {
   static const std::vector<std::string> operands = {"A", "B", "a", "b", "2", "2.5", "0.5", "1E2", "12A", "(A+B)",
                                                     "7 3", "(-A)", "B2"};
   static const std::vector<std::string> operators = {"+", "-", "*", "/", "^", " + ", "*-"};
+  static const std::vector<std::string> unreadable = {"X", "#2", "2,5", "\x82", "(", ")", ")(", "2E(", ":", " x"};
   std::string text(random() % 3, ' ');
   if (random() % 8 == 0) text += ".5*";
   std::size_t terms = 1 + random() % 8;
@@ -172,6 +227,7 @@ std::string RandomEquation(std::mt19937& random) {
     if (i > 0) text += operators[random() % operators.size()];
     text += operands[random() % operands.size()];
   }
+  if (random() % 4 == 0) text.insert(random() % (text.size() + 1), unreadable[random() % unreadable.size()]);
   text.append(random() % 3, ' ');
   return text.substr(0, 79);
 }
@@ -181,7 +237,10 @@ LessonOptions RandomLesson(std::mt19937& random) {
   lesson.EquationBGiven = lesson.EquationCGiven = true;
   lesson.EquationB = ShortString(RandomEquation(random));
   lesson.EquationC = ShortString(random() % 8 == 0 ? std::string(random() % 3, ' ') : RandomEquation(random));
-  const Number edges[] = {0, -1, 999999999, -999999999, 10000, -99999};
+  // Beside the cells' whole numbers of a few digits, the longer ones a cell
+  // holds when typed: 23 nines are held as 99999999999999991611392.
+  const Number edges[] = {0, -1, 999999999, -999999999, 10000, -99999, 1234567890123, 99999999999999999999999.0,
+                          -1e38, MaxNumber, -MaxNumber};
   for (int row = 1; row <= 6; ++row) {
     long digits = random() % 2 == 0 ? 999999999 : 999;  // short ones as often as long ones
     lesson.ColumnA.push_back(random() % 3 == 0 ? edges[random() % std::size(edges)]
@@ -210,34 +269,45 @@ TEST(Link, EveryLessonComesBackFromItsQuery) {
     std::string query = LessonQuery(lesson, language);
     SCOPED_TRACE(query);
     CommandLine line = ReadLink(query, "en");
+    if (line.Action == CommandAction::Refuse && ParenthesisAfterE(lesson)) continue;
     ASSERT_EQ(line.Action, CommandAction::Run) << line.Error;
     EXPECT_EQ(line.Language, language);
     ExpectSameLesson(line.Lesson, lesson);
   }
 }
 
-// Any printable text comes back from the query unchanged: taken where
-// Compute can read it, else refused as that very text.
-TEST(Link, AnyEquationComesBackFromItsQueryAsItsOwnText) {
+// Any printable text comes back from the query: itself where Compute reads
+// it to its end, else what Compute reads of it, giving the same values;
+// refused, as that very text, only where an "E" takes a parenthesis into
+// its number, so that no part of it reads whole.
+TEST(Link, AnyEquationComesBackFromItsQueryWithItsValues) {
   std::mt19937 random(7);
+  int refused = 0;
   for (int i = 0; i < 2000; ++i) {
     std::string equation;
     for (std::size_t n = 1 + random() % 20; n > 0; --n) equation += static_cast<char>(' ' + random() % 95);
     LessonOptions lesson;
     lesson.EquationBGiven = lesson.EquationCGiven = true;
-    lesson.EquationB = ShortString(equation);
+    lesson.EquationB = ShortString(Upper(equation));
     lesson.EquationC = "A";
+    lesson.ColumnA = {3, -2, 0, 7, 1, 12};
     std::string query = LessonQuery(lesson, "en");
     SCOPED_TRACE(query);
     CommandLine line = ReadLink(query, "en");
     if (line.Action == CommandAction::Run) {
-      EXPECT_EQ(line.Lesson.EquationB.Str(), Upper(Trimmed(equation)));
+      if (UnreadableAt(lesson.EquationB) == 0) {
+        EXPECT_EQ(line.Lesson.EquationB.Str(), Trimmed(Upper(equation)));
+      }
+      EXPECT_EQ(ComputedCells(line.Lesson), ComputedCells(lesson));
     } else {
+      ++refused;
       EXPECT_EQ(line.Refused.What, Fault::BadValue) << line.Error;
       EXPECT_EQ(line.Refused.Option, "equation-b");
-      EXPECT_EQ(line.Refused.Value, Trimmed(equation));
+      EXPECT_EQ(line.Refused.Value, Trimmed(Upper(equation)));
+      EXPECT_NE(Upper(equation).find('E'), std::string::npos);
     }
   }
+  EXPECT_LT(refused, 100);
 }
 
 #ifndef __EMSCRIPTEN__
@@ -247,7 +317,9 @@ TEST(Link, EveryLessonComesBackFromItsCommandLine) {
   std::vector<std::string_view> languages = Languages();
   for (int i = 0; i < 40; ++i) {
     LessonOptions lesson = RandomLesson(random);
-    if (i % 4 == 0) lesson.EquationB = "A*'B'+\"$(echo x)\"`x` \\ ;&|";  // no equation, but quoted all the same
+    // What a shell reads as its own, each taken by Compute after an "E".
+    const std::string shellish = "2E'+2E\"+2E$+2E`+2E\\+2E;+2E&+2E|+2E<+2E>+2E*+2E?+2E~+2E!+A";
+    if (i % 4 == 0) lesson.EquationB = ShortString(shellish);
     std::string_view language = languages[random() % languages.size()];
     std::string command = LessonCommand(lesson, language);
     SCOPED_TRACE(command);
@@ -270,10 +342,11 @@ TEST(Link, EveryLessonComesBackFromItsCommandLine) {
     std::vector<std::string_view> views(args.begin(), args.end());
     if (i % 4 == 0) {
       ASSERT_FALSE(args.empty());
-      EXPECT_EQ(args[0], "--equation-b=A*'B'+\"$(echo x)\"`x` \\ ;&|");
+      EXPECT_EQ(args[0], "--equation-b=" + shellish);
       continue;
     }
     CommandLine line = ReadCommandLine(views);
+    if (line.Action == CommandAction::Refuse && ParenthesisAfterE(lesson)) continue;
     ASSERT_EQ(line.Action, CommandAction::Run) << line.Error;
     EXPECT_EQ(line.Language, language);
     ExpectSameLesson(line.Lesson, lesson);

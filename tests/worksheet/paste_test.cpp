@@ -1,6 +1,6 @@
 // A paste through the whole program: whole numbers fill the cells from the
 // highlighted one down as typed numbers do, a field takes the first line as
-// typed keys, a menu and a question drop it; what cannot be taken beeps.
+// typed keys, a menu, a question and the closing message drop it; what cannot be taken beeps.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -86,6 +86,8 @@ TEST(Paste, TypesItsFirstLineInAField) {
 TEST(Paste, IsDroppedInAMenuAndAtAQuestion) {
   ExpectSame(In(Keys("/")) + Input{Paste("c")}, Keys("/"));
   ExpectSame(In(Keys("/t")) + Input{Paste("y")}, Keys("/t"));
+  // The closing message is a line that waits for Enter, not a field.
+  ExpectSame(In(Keys("/c")) + Input{Paste("abc")}, Keys("/c"));
   EXPECT_EQ(BellsOf(In(Keys("/")) + Input{Paste("12")}), 0);
 }
 
