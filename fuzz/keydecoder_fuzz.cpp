@@ -1,10 +1,11 @@
 // The key decoder on any bytes, in reads of any size at any times. Every key
 // it gives is one the PC keyboard has, every mouse report one at a real
-// position, and reports only when they are wanted; it ends each call; whatever it keeps
-// waiting times out by its deadline; and how the bytes are split into reads
-// within the Esc timeout changes nothing, so the tail of a sequence that
-// arrives late never turns into typed characters (an Esc that ends a read
-// aside: a later read joins it only to finish a sequence).
+// position, and reports only when they are wanted; it ends each call; whatever
+// it keeps waiting times out by its deadlines, in a few waits; and how the
+// bytes are split into reads within the Esc timeout changes nothing, so the
+// tail of a sequence that arrives late never turns into typed characters (an
+// Esc that ends a read aside: a later read joins it only to finish a sequence
+// or go on with it).
 #include <algorithm>
 #include <bitset>
 #include <cstddef>
@@ -72,10 +73,12 @@ std::vector<InputEvent> Decode(bool utf8, bool mouse, const std::vector<Read>& r
     now += read.gap % gapModulo;
     Drain(decoder, mouse, now, fed, keys);
   }
-  if (auto deadline = decoder.Deadline()) {
+  // Waiting out the deadlines settles everything that was kept, in a few
+  // waits: the Esc timeout, then what was held after that Esc, then a
+  // character or an Esc that ends what was held.
+  for (int waits = 0; auto deadline = decoder.Deadline(); ++waits) {
+    FUZZ_CHECK(waits < 4);
     Drain(decoder, mouse, *deadline, fed, keys);
-    // Waiting until the deadline settles everything that was kept.
-    FUZZ_CHECK(!decoder.Deadline());
   }
   return keys;
 }

@@ -244,6 +244,21 @@ std::size_t Finishing(std::string_view held, std::string_view rest, bool utf8) {
   return at + 1 == match.length && ((final >= 0x40 && final <= 0x7E) || final == '$') ? match.length - held.size() : 0;
 }
 
+// Whether rest goes on with the sequence that held begins without finishing
+// it: its introducer, when held has none yet, then parameter bytes; or any
+// bytes of the older mouse report (ESC [ M and three bytes) and of the Linux
+// console's function keys (ESC [ [ and a letter). A rest that begins with Esc
+// begins a sequence of its own.
+bool GoesOn(std::string_view held, std::string_view rest, bool utf8) {
+  if (rest.empty() || rest[0] == CharEsc) return false;
+  const std::string joined = std::string(held) + std::string(rest);
+  if (Decode(joined, utf8).kind != Match::Partial) return false;
+  const std::size_t introducer = std::min(held.find_first_not_of('\x1b'), held.size());
+  if (joined.compare(introducer, 2, "[M") == 0 || joined.compare(introducer, 2, "[[") == 0) return true;
+  return std::all_of(joined.begin() + static_cast<std::ptrdiff_t>(std::max(held.size(), introducer + 1)), joined.end(),
+                     IsParameter);
+}
+
 // A bracketed paste ends with this; a part of it at the end of a read waits
 // for the next.
 constexpr std::string_view kPasteEnd = "\x1b[201~";
@@ -278,10 +293,15 @@ void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowMs) {
   if (nowMs - last_feed_ >= esc_timeout_) overlong_ = false;
   bytes.remove_prefix(LateTail(bytes, nowMs));
   // Only bytes read together with an Esc make an Alt key: a later read joins
-  // Escs held alone only when it finishes the sequence they begin.
-  if (!bytes.empty() && !pending_.empty() && pending_.find_first_not_of('\x1b') == std::string::npos &&
-      Finishing(pending_, bytes, utf8_) == 0)
-    escs_alone_ = pending_.size();
+  // Escs that ended a read only when it finishes the sequence they begin or
+  // goes on with it, as a link may cut a sequence more than once; a read that
+  // does neither makes them keys, and what went on with them is typed.
+  if (!bytes.empty() && !pending_.empty() && pending_.find_first_not_of('\x1b') == std::string::npos)
+    lone_escs_ = pending_.size();
+  if (lone_escs_ > 0 && !bytes.empty() && !GoesOn(pending_, bytes, utf8_)) {
+    if (Finishing(pending_, bytes, utf8_) == 0) escs_alone_ = lone_escs_;
+    lone_escs_ = 0;
+  }
   pending_.append(bytes);
   last_feed_ = nowMs;
 }
@@ -289,28 +309,32 @@ void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowMs) {
 // How many of the bytes just read belong to the sequence the timeout cut
 // off: none unless they are the first read after it (or after the reads
 // that went on with it) and come soon enough. They belong to it when they
-// finish it; and, once its introducer came, when they go on with it
-// (parameter bytes, or the bytes of the older mouse report), as a link may
-// cut a sequence more than once. After an
-// Esc alone only a read that finishes a sequence counts, so that an Esc
-// pressed, then any key, stays two keys.
+// finish it, and when they go on with it, as a link may cut a sequence more
+// than once: then they wait with it. After an Esc taken alone they are held,
+// not dropped, as they may be keys typed after it; anything else ends the
+// wait, and what was held is typed before it.
 std::size_t KeyDecoder::LateTail(std::string_view bytes, std::int64_t nowMs) {
-  const std::string cut = std::exchange(cut_, {});
-  if (cut.empty() || !pending_.empty() || nowMs - cut_at_ > LateTailMs) return 0;
-  if (Decode(cut + std::string(bytes), utf8_).kind == Match::PasteStart) {
-    pending_ = cut;  // a paste begins: its text is no late rest
+  const bool soon = !cut_.empty() && pending_.empty() && nowMs - cut_at_ <= LateTailMs;
+  if (soon && GoesOn(cut_, bytes, utf8_)) {
+    cut_.append(bytes);
+    return bytes.size();
+  }
+  const std::size_t rest = soon ? Finishing(cut_, bytes, utf8_) : 0;
+  if (rest == 0) {
+    EndCut();
     return 0;
   }
-  if (std::size_t rest = Finishing(cut, bytes, utf8_)) return rest;
-  const std::size_t introducer = cut.find_first_not_of('\x1b');
-  if (introducer == std::string::npos) return 0;
-  // The older mouse report (ESC [ M and any three bytes) and the Linux
-  // console's function keys (ESC [ [ and a letter) go on with other bytes.
-  const std::string joined = cut + std::string(bytes);
-  const bool form = joined.compare(introducer, 2, "[M") == 0 || joined.compare(introducer, 2, "[[") == 0;
-  if (!form && !std::all_of(bytes.begin(), bytes.end(), IsParameter)) return 0;
-  if (Decode(joined, utf8_).kind == Match::Partial) cut_ = joined;  // else too long to be a key's
-  return form && cut_.empty() ? 0 : bytes.size();
+  const std::string cut = std::exchange(cut_, {});
+  held_ = false;
+  if (Decode(cut + std::string(bytes), utf8_).kind != Match::PasteStart) return rest;
+  pending_ = cut;  // a paste begins: its text is no late rest
+  return 0;
+}
+
+// The wait for a cut sequence's rest is over: what was held of it is typed.
+void KeyDecoder::EndCut() {
+  if (std::exchange(held_, false)) pending_.append(cut_, 1);
+  cut_.clear();
 }
 
 // Moves the paste's text out of pending_, up to its end, keeping MaxPaste
@@ -327,6 +351,7 @@ bool KeyDecoder::TakePaste(std::int64_t nowMs) {
 }
 
 std::optional<InputEvent> KeyDecoder::Next(std::int64_t nowMs) {
+  if (held_ && nowMs - cut_at_ > LateTailMs) EndCut();
   while (!pending_.empty() || paste_) {
     if (paste_) {
       if (!TakePaste(nowMs)) return std::nullopt;
@@ -353,9 +378,19 @@ std::optional<InputEvent> KeyDecoder::Next(std::int64_t nowMs) {
       if (nowMs - last_feed_ < PartialWait()) return std::nullopt;
       // What is open is all that is left: one or two Escs, a broken
       // sequence, or a character whose rest never came. An Esc taken alone,
-      // and the start of a sequence (never typed), may still see their rest come late.
+      // and the start of a sequence (never typed), may still see their rest
+      // come late. Escs read alone are keys, and what later reads brought
+      // after them is held as the start of a sequence cut after its Esc.
       cut_at_ = last_feed_;
-      if (pending_.find_first_not_of('\x1b') == std::string::npos) {
+      if (lone_escs_ > 0) {
+        escs_alone_ = std::exchange(lone_escs_, 0);
+        cut_ = pending_.substr(escs_alone_ - 1);
+        held_ = true;
+        pending_.resize(escs_alone_);
+        continue;
+      }
+      held_ = pending_.find_first_not_of('\x1b') == std::string::npos;
+      if (held_) {
         pending_.erase(0, 1);
         cut_.assign(1, CharEsc);
         return KeyEsc;
@@ -374,7 +409,8 @@ std::optional<InputEvent> KeyDecoder::Next(std::int64_t nowMs) {
 
 std::optional<std::int64_t> KeyDecoder::Deadline() const {
   if (paste_) return last_feed_ + PasteIdleMs;
-  if (pending_.empty()) return std::nullopt;
+  // What was held after an Esc is typed once its rest can no longer come.
+  if (pending_.empty()) return held_ && cut_.size() > 1 ? std::optional(cut_at_ + LateTailMs + 1) : std::nullopt;
   // Escs that a later read ended are keys now.
   return escs_alone_ > 0 ? last_feed_ : last_feed_ + PartialWait();
 }

@@ -410,17 +410,24 @@ def cuts(binary, where):
                              f"the program wrote {run.output[before:]!r}\n" + Screen(run.output).text())
                     trials += 1
         # A link that cuts every byte after the introducer, the older mouse
-        # report and the Linux console's F1 too.
-        for sequence in CUT + [b"\x1b[M !!", b"\x1b[[A"]:
-            before = len(run.output)
-            for piece in [sequence[:2], *(sequence[i:i + 1] for i in range(2, len(sequence)))]:
-                run.send(piece)
-                time.sleep(0.06)
-            run.read(0.1)
-            if len(run.output) != before:
-                fail(f"{sequence!r} a byte at a time: the program wrote {run.output[before:]!r}\n"
-                     + Screen(run.output).text())
-            trials += 1
+        # report and the Linux console's F1 too; in the worksheet, every byte
+        # from the Esc on as well, the bytes after that Esc held meanwhile.
+        for start in sorted({first, 2}):
+            for sequence in CUT + [b"\x1b[M !!", b"\x1b[[A"]:
+                before = len(run.output)
+                for piece in [sequence[:start], *(sequence[i:i + 1] for i in range(start, len(sequence)))]:
+                    run.send(piece)
+                    time.sleep(0.06)
+                run.read(0.1)
+                if len(run.output) != before:
+                    fail(f"{sequence!r} a byte at a time after {start}: the program wrote "
+                         f"{run.output[before:]!r}\n" + Screen(run.output).text())
+                trials += 1
+        # Nothing held comes out when the wait for its rest is over.
+        before = len(run.output)
+        run.read(1.2)
+        if len(run.output) != before:
+            fail(f"a second after the cuts, the program wrote {run.output[before:]!r}")
         # Nothing was kept back: the next keys do their work from where it was.
         if where == "cell":
             run.type("7\r")
@@ -460,6 +467,11 @@ def case_cuts_taken(binary):
                 run.send(sequence[cut:])
                 run.until(done, f"{sequence!r} cut after {cut} bytes was not taken")
                 undo()
+            for byte in sequence:
+                run.send(bytes([byte]))
+                time.sleep(0.05)
+            run.until(done, f"{sequence!r} a byte at a time was not taken")
+            undo()
 
         def home():
             run.send(b"\x1b[H")
@@ -525,6 +537,15 @@ def case_paste(binary):
         time.sleep(0.3)
         run.send(b"\n6\x1b[201~")
         run.until(cells((4, 4), (5, 5), (6, 6)), "the paste in two reads did not fill A4 to A6")
+        # A byte at a time, each after the Esc timeout: that Esc alone is a
+        # key, which does nothing here, and the paste is still one paste.
+        run.send(b"\x1b[H")
+        run.until(lambda screen: status(screen) == "A1", "Home did not go to A1")
+        for byte in b"\x1b[200~8\n9\x1b[201~":
+            run.send(bytes([byte]))
+            time.sleep(0.06)
+        run.until(cells((1, 8), (2, 9), (3, -3)), "the paste a byte at a time did not fill A1 and A2")
+        run.until(lambda screen: status(screen) == "A3", "the highlight is not on A3")
         # In B's field its first line is typed.
         run.type("/b")
         shown(run, "Enter the equation: B =")

@@ -32,6 +32,38 @@ std::vector<KeyCode> Decode(std::string_view bytes, bool utf8 = true) {
   return keys;
 }
 
+// Every event the reads make, and when: the decoder is asked at each read,
+// and at each deadline it gives before the next read and after the last, as
+// the terminal's key read asks it.
+using TimedEvents = std::vector<std::pair<std::int64_t, InputEvent>>;
+struct TimedRead {
+  std::int64_t at;
+  std::string bytes;
+};
+TimedEvents EventsInTime(KeyDecoder& decoder, const std::vector<TimedRead>& reads) {
+  TimedEvents events;
+  auto take = [&](std::int64_t now) {
+    while (auto event = decoder.Next(now)) events.emplace_back(now, *event);
+  };
+  auto waitUntil = [&](std::int64_t until) {
+    for (int waits = 0; waits < 10; ++waits) {
+      auto deadline = decoder.Deadline();
+      if (!deadline || *deadline > until) return;
+      take(*deadline);
+    }
+    ADD_FAILURE() << "deadlines that settle nothing";
+  };
+  for (const TimedRead& read : reads) {
+    waitUntil(read.at);
+    take(read.at);
+    decoder.Feed(read.bytes, read.at);
+    take(read.at);
+  }
+  waitUntil(INT64_MAX);
+  EXPECT_EQ(decoder.Deadline(), std::nullopt);
+  return events;
+}
+
 struct Row {
   const char* family;
   std::string bytes;
@@ -278,6 +310,88 @@ TEST(KeyDecoder, DropsASequenceCutMoreThanOnce) {
   EXPECT_EQ(events, (std::vector<InputEvent>{KeyEnter, KeyCode{0x2E43}}));
 }
 
+// However often a link cuts a sequence, twice anywhere or at every byte: read
+// within the timeout it is its key; read later, its rest is dropped, and only
+// an Esc that a cut left alone is a key of its own.
+TEST(KeyDecoder, TakesOrDropsASequenceCutAgainAndAgain) {
+  std::vector<Cuttable> sequences(std::begin(kCuttable), std::end(kCuttable));
+  sequences.push_back({"\x1b[M !!", MouseEvent{MouseAction::Click, 1, 1}});
+  sequences.push_back({"\x1b[200~12\x1b[201~", InputEvent(std::string("12"))});
+  for (const Cuttable& c : sequences) {
+    std::vector<std::vector<std::size_t>> cuts(1);
+    for (std::size_t at = 1; at < c.bytes.size(); ++at) {
+      cuts[0].push_back(at);
+      for (std::size_t then = at + 1; then < c.bytes.size(); ++then) cuts.push_back({at, then});
+    }
+    for (const std::vector<std::size_t>& cut : cuts)
+      for (bool mouse : {true, false})
+        for (std::int64_t gap : {5, 60}) {
+          SCOPED_TRACE(testing::Message() << testing::PrintToString(c.bytes) << " cut at "
+                                          << testing::PrintToString(cut) << ", " << gap << " ms apart"
+                                          << (mouse ? " with" : " without") << " clicks");
+          std::vector<TimedRead> reads;
+          std::size_t from = 0;
+          for (std::size_t at : cut) {
+            reads.push_back({100 + gap * std::int64_t(reads.size()), c.bytes.substr(from, at - from)});
+            from = at;
+          }
+          reads.push_back({100 + gap * std::int64_t(reads.size()), c.bytes.substr(from)});
+          reads.push_back({100 + gap * std::int64_t(reads.size()), "7"});
+          KeyDecoder decoder(true, mouse, 25);
+          std::vector<InputEvent> events;
+          for (const auto& [at, event] : EventsInTime(decoder, reads)) events.push_back(event);
+          std::vector<InputEvent> expected;
+          if (gap > 25 && cut[0] == 1) expected.push_back(KeyEsc);
+          if ((gap < 25 || c.event.Pasted) && (!c.event.Mouse || mouse)) expected.push_back(c.event);
+          expected.push_back(KeyCode{0x0837});
+          EXPECT_EQ(events, expected);
+        }
+  }
+}
+
+// What later reads bring after an Esc that was taken alone may be the rest of
+// a sequence or keys typed after the Esc: it is held, dropped once it
+// finishes a sequence, and typed, in its place, once it cannot: at the next
+// read that does not go on with it, or when LateTailMs have passed since the
+// Esc's read.
+TEST(KeyDecoder, HoldsWhatFollowsAnEscUntilItIsASequenceOrKeys) {
+  struct Case {
+    std::vector<TimedRead> reads;
+    TimedEvents events;
+    std::int64_t escTimeout = 25;
+  } cases[] = {
+      {{{100, "\x1b"}, {160, "["}, {220, "1;5C"}}, {{125, KeyEsc}}},
+      {{{100, "\x1b"}, {160, "O"}, {220, "P"}}, {{125, KeyEsc}}},
+      {{{100, "\x1b"}, {160, "["}, {220, "<0;79;"}, {280, "2M"}}, {{125, KeyEsc}}},
+      {{{100, "\x1b"}, {160, "[<0;"}, {220, "79"}, {280, ";2M7"}}, {{125, KeyEsc}, {280, KeyCode{0x0837}}}},
+      {{{100, "\x1b"}, {160, "["}, {1100, "B"}}, {{125, KeyEsc}}},  // as late as may be
+      // Nothing more, or what cannot go on with it: the held bytes are keys.
+      {{{100, "\x1b"}, {160, "O"}}, {{125, KeyEsc}, {1101, KeyCode{0x184F}}}},
+      {{{100, "\x1b"}, {160, "["}, {220, "1"}}, {{125, KeyEsc}, {1101, KeyCode{0x1A5B}}, {1101, KeyCode{0x0231}}}},
+      {{{100, "\x1b"}, {160, "["}, {1101, "B"}}, {{125, KeyEsc}, {1101, KeyCode{0x1A5B}}, {1101, KeyCode{0x3042}}}},
+      {{{100, "\x1b"}, {160, "["}, {220, "-"}}, {{125, KeyEsc}, {220, KeyCode{0x1A5B}}, {220, KeyCode{0x0C2D}}}},
+      {{{100, "\x1b"}, {160, "["}, {220, "\r"}}, {{125, KeyEsc}, {220, KeyCode{0x1A5B}}, {220, KeyEnter}}},
+      {{{100, "\x1b"}, {160, "O"}, {220, "\x1b[B"}}, {{125, KeyEsc}, {220, KeyCode{0x184F}}, {220, KeyDown}}},
+      {{{100, "\x1b"}, {160, "O"}, {220, "\x1b"}},
+       {{125, KeyEsc}, {220, KeyCode{0x184F}}, {245, KeyEsc}}},
+      // Read within the timeout, the Esc waits with them: the whole key, or
+      // the Esc and the held bytes once the timeout passes.
+      {{{100, "\x1b"}, {110, "["}, {120, "1;5C"}}, {{120, KeyCtrlRight}}},
+      {{{100, "\x1b"}, {110, "["}}, {{135, KeyEsc}, {1111, KeyCode{0x1A5B}}}},
+      {{{100, "\x1b"}, {110, "["}, {120, "-"}}, {{120, KeyEsc}, {120, KeyCode{0x1A5B}}, {120, KeyCode{0x0C2D}}}},
+      {{{100, "\x1b"}, {110, "["}, {200, "B"}}, {{135, KeyEsc}}},
+      {{{100, "\x1b"}, {600, "["}, {1100, "B"}}, {{1100, KeyDown}}, 2000},
+      {{{100, "\x1b"}, {600, "["}, {1100, "+"}}, {{1100, KeyEsc}, {1100, KeyCode{0x1A5B}}, {1100, KeyCode{0x0D2B}}}, 2000},
+  };
+  for (const Case& c : cases) {
+    std::string reads;
+    for (const TimedRead& read : c.reads) reads += testing::PrintToString(read.bytes) + " at " + std::to_string(read.at) + "; ";
+    SCOPED_TRACE(reads);
+    KeyDecoder decoder(true, true, c.escTimeout);
+    EXPECT_EQ(EventsInTime(decoder, c.reads), c.events);
+  }
+}
+
 // Only bytes read together with an Esc make an Alt key: an Esc and then a
 // key in a later read are two keys however long the timeout, unless that
 // read finishes the sequence the Esc begins.
@@ -285,26 +399,24 @@ TEST(KeyDecoder, TakesAnEscAndALaterKeyAsTwoKeys) {
   struct Case {
     std::string later;
     std::vector<InputEvent> events;
+    std::int64_t at = 600;  // when they come
   } cases[] = {
       {"x", {KeyEsc, KeyCode{0x2D78}}},
       {"\x1b[B", {KeyEsc, KeyDown}},
       {"\x7f", {KeyEsc, KeyBackspace}},
       {"\x1bx", {KeyEsc}},  // Alt-x, read whole
-      {"O", {KeyEsc, KeyCode{0x184F}}},
-      {"[", {KeyEsc, KeyCode{0x1A5B}}},
+      // They may begin the rest of a sequence cut again: they wait the timeout.
+      {"O", {KeyEsc, KeyCode{0x184F}}, 2600},
+      {"[", {KeyEsc, KeyCode{0x1A5B}}, 2600},
       {"[B", {KeyDown}},  // the rest of a cut sequence
       {"OPx", {KeyF1, KeyCode{0x2D78}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.later));
     KeyDecoder decoder(true, false, 2000);
-    decoder.Feed("\x1b", 100);
-    EXPECT_EQ(decoder.Next(600), std::nullopt);
-    decoder.Feed(c.later, 600);
-    std::vector<InputEvent> events;
-    while (auto event = decoder.Next(600)) events.push_back(*event);
-    EXPECT_EQ(decoder.Deadline(), std::nullopt);
-    EXPECT_EQ(events, c.events);
+    TimedEvents expected;
+    for (const InputEvent& event : c.events) expected.emplace_back(c.at, event);
+    EXPECT_EQ(EventsInTime(decoder, {{100, "\x1b"}, {600, c.later}}), expected);
   }
   // In one read they stay an Alt key, which is dropped.
   KeyDecoder decoder(true, false, 2000);
@@ -446,6 +558,9 @@ TEST(KeyDecoder, DropsTheLateRestOfASequenceWhoseEscWasTakenAlone) {
       while (auto event = decoder.Next(100 + c.at)) events.push_back(*event);
       decoder.Feed("7", 100 + c.at + 1);
       while (auto event = decoder.Next(100 + c.at + 1)) events.push_back(*event);
+      // A [ and the digit after it wait for the rest of a sequence they may begin.
+      if (auto deadline = decoder.Deadline())
+        while (auto event = decoder.Next(*deadline)) events.push_back(*event);
       EXPECT_EQ(events, c.events);
     }
 }
