@@ -18,10 +18,11 @@ rm -rf "$site"
 mkdir -p "$site"
 cp web/index.html web/manifest.webmanifest packaging/tumblix.svg build-web/wasm/tumblix.wasm "$site"/
 cat web/page.css web/tools.css > "$site/page.css"
-# The scripts minified: the program's glue, and the page's own as one file,
+# The scripts minified: the program's glue with the start that sets it
+# compiling before the page's own scripts are read, and those as one file,
 # so that a visit fetches two; the QR library only when it is asked for.
-terser build-web/wasm/tumblix.js --compress --mangle --output "$site/tumblix.js"
-terser web/start.js web/texts.js web/draw.js web/reader.js web/page.js web/tools.js web/offline.js \
+terser build-web/wasm/tumblix.js web/start.js --compress --mangle --output "$site/tumblix.js"
+terser web/texts.js web/draw.js web/reader.js web/page.js web/tools.js web/offline.js \
   --compress --mangle --output "$site/page.js"
 terser web/node_modules/qrcode-generator/dist/qrcode.mjs --module --compress --mangle --output "$site/qrcode.js"
 # The service worker keeps what a first visit loads, in a cache named by a

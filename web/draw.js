@@ -25,7 +25,9 @@ window.tumblixDraw = function (canvas) {
 
   const context = canvas.getContext('2d', { alpha: false });
   let width = 0, height = 0;  // a cell, in device pixels
-  let chars = new Uint16Array(Cells), attrs = new Uint8Array(Cells);
+  // Until the program's first frame, the PC's blank screen: spaces, light
+  // grey on black.
+  const chars = new Uint16Array(Cells).fill(0x20), attrs = new Uint8Array(Cells).fill(0x07);
   let cursor = { row: 1, column: 1, shape: 'normal', visible: false };
   let blinkOn = true, cursorOn = true;
   const patterns = new Map();
@@ -128,6 +130,11 @@ window.tumblixDraw = function (canvas) {
     }
   }
 
+  // A cell that shows only black.
+  function blank(i) {
+    return (chars[i] === 0x20 || chars[i] === 0) && (attrs[i] & 0x70) === 0;
+  }
+
   function at(c) {
     return (c.row - 1) * Columns + c.column - 1;
   }
@@ -145,7 +152,8 @@ window.tumblixDraw = function (canvas) {
       context.textAlign = 'center';
       context.textBaseline = 'middle';
       patterns.clear();
-      for (let i = 0; i < Cells; ++i) paintCell(i);
+      // The canvas is black once resized: only the cells that show more are painted.
+      for (let i = 0; i < Cells; ++i) if (!blank(i) || i === at(cursor)) paintCell(i);
     },
     cell: () => [width, height],
     // A new frame: only the cells that differ are painted.

@@ -262,13 +262,8 @@
     module.ccall('main', 'number', [], [], { async: true }).then(ended);
   }
 
-  // Enter starts again once every key held at the end (the one that ended
-  // the run among them) is up.
-  const held = new Set();
-  let released = false;
   function ended(code) {
     running = false;
-    released = held.size === 0;
     const lines = [];
     if (wrote) {
       // The last screen stays; the run-time error's line and a Ctrl-C go
@@ -289,14 +284,11 @@
     if (restart && wrote) run();
   }
 
-  document.addEventListener('keyup', (event) => {
-    held.delete(event.code);
-    released = released || held.size === 0;
-  }, true);
+  // After the end, a press of Enter starts again; not the repeats of the
+  // Enter that ended the run, held down. (A key's release is not waited
+  // for: it may never come, as when it went to another window.)
   document.addEventListener('keydown', (event) => {
-    const start = !running && released && wrote && event.key === 'Enter' && module;
-    held.add(event.code);
-    if (!start) return;
+    if (running || !wrote || event.key !== 'Enter' || event.repeat || !module) return;
     // The Enter that starts the run is not its first key.
     event.preventDefault();
     event.stopImmediatePropagation();

@@ -52,7 +52,9 @@ window.tumblixReader = function (aside) {
   const label = (element, value) => { if (element.getAttribute('aria-label') !== value) element.setAttribute('aria-label', value); };
 
   // The menu panes shown whole: boxes of double lines, an entry on each row
-  // inside; the chosen entry is the one drawn unlike the others.
+  // inside; the chosen entry is the one drawn unlike the others. A pane
+  // whose bottom edge another covers is under it: what it covers is not
+  // read, but its entries are not said either.
   function panes() {
     const found = [];
     covered = [];
@@ -66,6 +68,9 @@ window.tumblixReader = function (aside) {
         while (bottom <= 25 && code(bottom, left) === 0x2551 && code(bottom, right) === 0x2551) ++bottom;
         if (bottom > 25 || code(bottom, left) !== 0x255A || code(bottom, right) !== 0x255D) continue;
         covered.push([top, left, bottom, right]);
+        let under = false;
+        for (let c = left + 1; c < right; ++c) under = under || code(bottom, c) !== 0x2550;
+        if (under) continue;
         const entries = [];
         for (let row = top + 1; row < bottom; ++row) {
           let name = '';

@@ -1,5 +1,7 @@
-// The program starts loading before the page's scripts run, so that its
-// compilation goes on beside theirs. page.js gives it the page's side
+// The program starts loading as soon as its glue is read, before the
+// page's own scripts are, so that its compilation goes on beside their
+// reading and running (build.sh puts this after the glue, in its file).
+// page.js gives it the page's side
 // (settings.page) before the first run; what it prints goes to onOut and
 // onErr, which page.js sets too. Without its file, without WebAssembly, or
 // in the single file without a way to unpack it, there is no module, and
@@ -9,6 +11,10 @@ window.tumblixModule = (function () {
   if (typeof createTumblix !== 'function' || typeof WebAssembly !== 'object') return null;
   if (window.tumblixWasm && typeof DecompressionStream !== 'function') return null;
   const settings = {
+    // Until page.js takes these, what comes is the glue's own (a server's
+    // wrong type for the WebAssembly, before it falls back), not the program's.
+    onOut() {},
+    onErr() {},
     print: (line) => settings.onOut(line),
     printErr: (line) => settings.onErr(line),
   };

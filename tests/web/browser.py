@@ -38,11 +38,20 @@ def chromium(width=1024, height=768):
     return webdriver.Chrome(service=Service(driver), options=options), profile
 
 
-def serve(folder, port=0):
-    """Serves folder on 127.0.0.1 at port, or a free one; hands back the server and its address."""
+def serve(folder, port=0, types=None, late=()):
+    """Serves folder on 127.0.0.1 at port, or a free one; hands back the server and its address.
+    types: content types by file ending in place of the usual ones; late: the
+    names of files sent half a second late, as over a slow network."""
     class Quiet(http.server.SimpleHTTPRequestHandler):
+        extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map, **(types or {}))
+
         def log_message(self, *args):
             pass
+
+        def do_GET(self):
+            if os.path.basename(self.path.split("?")[0]) in late:
+                time.sleep(0.5)
+            super().do_GET()
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(Quiet, directory=folder))
     threading.Thread(target=server.serve_forever, daemon=True).start()

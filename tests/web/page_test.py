@@ -415,6 +415,30 @@ def test_start_again_buttons(page):
     page.matches("started again by the on-screen Enter")
 
 
+
+def cdp_key(page, kind, key, code, **more):
+    page.driver.execute_cdp_cmd("Input.dispatchKeyEvent", dict(type=kind, key=key, code=code, **more))
+
+
+def test_enter_after_the_end(page):
+    # After the end a press of Enter starts again, though a key's release
+    # never came (it went to another window), but not the held Enter's
+    # repeats.
+    page.open()
+    cdp_key(page, "keyDown", "Alt", "AltLeft", windowsVirtualKeyCode=18)
+    page.press("/", "S")
+    ends(page, "stopped with a key still down", 0, [])
+    enter = dict(windowsVirtualKeyCode=13, text="\r")
+    cdp_key(page, "keyDown", "Enter", "Enter", autoRepeat=True, **enter)
+    time.sleep(0.3)
+    check(page.exit_code() == 0, "a held Enter's repeat started again")
+    cdp_key(page, "keyDown", "Enter", "Enter", **enter)
+    cdp_key(page, "keyUp", "Enter", "Enter", windowsVirtualKeyCode=13)
+    page.chunks = []
+    check(wait_until("a new run", lambda: page.exit_code() is None, seconds=5), "Enter does not start again")
+    page.wait_running()
+    page.matches("started again by Enter")
+
 def test_languages(page):
     # The link's language: the program's texts and the page's own.
     page.open("?language=de")
@@ -657,6 +681,18 @@ def ax_role(nodes, role):
     return [n for n in nodes.values() if not n.get("ignored") and n.get("role", {}).get("value") == role]
 
 
+def ax_menus(page):
+    """Each menu in the tree: its entries' names, and those checked."""
+    nodes = ax_nodes(page)
+    menus = []
+    for menu in ax_role(nodes, "menu"):
+        entries = [nodes[c] for c in menu.get("childIds", []) if nodes[c].get("role", {}).get("value") == "menuitemradio"]
+        menus.append(([ax_text(nodes, e) for e in entries], [
+            ax_text(nodes, e) for e in entries
+            if any(p["name"] == "checked" and p["value"]["value"] == "true" for p in e.get("properties", []))]))
+    return menus
+
+
 def test_screen_reader(page):
     # What Chromium gives a screen reader: the grid's cells by their column
     # and row, the open menu and its chosen entry, what the live region says.
@@ -683,19 +719,19 @@ def test_screen_reader(page):
     check("B = 4+A" in items and "C = 3*(B+2)+A" in items, f"the equations are not read: {items!r}")
 
     page.open()
-    page.press("/", "down")
-    page.matches("the menu, for a screen reader")
-    # The tree follows the page's changes a moment later.
-    nodes = wait_until("the menu", lambda: (lambda n: n if ax_role(n, "menu") else None)(ax_nodes(page)))
-    menus = ax_role(nodes, "menu")
-    check(len(menus) == 1, f"{len(menus)} menus in the tree")
-    entries = [nodes[c] for c in menus[0].get("childIds", []) if nodes[c].get("role", {}).get("value") == "menuitemradio"]
-    names = [ax_text(nodes, e) for e in entries]
-    check(names == ["Compute", "Clear", "Enter B= equation", "Enter C= equation", "Teacher/Parent", "eXit this menu",
-                    "Stop Tumblix"], f"the menu's entries are {names}")
-    current = [ax_text(nodes, e) for e in entries
-               if any(p["name"] == "checked" and p["value"]["value"] == "true" for p in e.get("properties", []))]
-    check(current == ["Clear"], f"the menu's chosen entry is {current}")
+    # The main pane, then the Clear pane over its bottom edge: only the pane
+    # on top is a menu, its entries without the other's characters.
+    main = ["Compute", "Clear", "Enter B= equation", "Enter C= equation", "Teacher/Parent", "eXit this menu",
+            "Stop Tumblix"]
+    for keys, names, chosen in ((("/", "down"), main, "Clear"),
+                                (("enter",), ["Clear A", "Clear B", "Clear C", "Clear All"], "Clear A")):
+        page.press(*keys)
+        page.matches(f"the menu {names[0]}, for a screen reader")
+        # The tree follows the page's changes a moment later.
+        menus = wait_until("the menu", lambda: (lambda m: m if m and m[0][0] == names else None)(ax_menus(page))) \
+            or ax_menus(page)
+        check(menus == [(names, [chosen])], f"the menus read {menus}")
+    page.press("esc")
 
     page.press("down", "down", "down", "enter", "enter")
     page.matches("a question, for a screen reader")
@@ -790,6 +826,9 @@ def test_program_cannot_start(page):
                 said = wait_until("a message", lambda: page.status() if page.status() == message else None)
                 check(said, f"{url}: the page says {page.status()!r}, not {message!r}")
                 check(page.violations() == [], f"{url} broke the page's policy: {page.violations()}")
+                # Without a frame, the contract gives the PC's blank screen, not NULs.
+                blank = page.js("return [window.tumblix.rows(), window.tumblix.attributes()]")
+                check(blank == [[" " * 80] * 25, [[7] * 80] * 25], f"{url}: before a frame the grid is {blank[0][0]!r}")
                 page.shot("cannot start")
         finally:
             server.shutdown()
@@ -799,6 +838,21 @@ def test_program_cannot_start(page):
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
+
+
+def test_served_otherwise(page):
+    # A server that gives the WebAssembly another type (the glue then
+    # compiles it another way, and says so) and sends the page's script late:
+    # the program starts all the same, and nothing of that is shown.
+    server, base = serve(SITE, types={".wasm": "application/octet-stream"}, late=("page.js",))
+    try:
+        page.base = base
+        page.open()
+        page.matches("served with another type")
+        page.press("/", "S")
+        ends(page, "stopped", 0, [])
+    finally:
+        server.shutdown()
 
 def test_single_file(page):
     page.open(url="file://" + os.path.join(BUILD, "tumblix.html"))
