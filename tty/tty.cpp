@@ -59,6 +59,12 @@ void WriteFixedLeave(int fd, bool finish) {
   (void)!write(fd, signals.Fault.Leave[current], signals.Fault.LeaveLength[current]);
 }
 
+void CloseWakePipe() {
+  close(signals.WakePipe[0]);
+  close(signals.WakePipe[1]);
+  signals.WakePipe[0] = signals.WakePipe[1] = -1;
+}
+
 // The memory of the fault handler's own stack.
 alignas(16) char fault_stack[1 << 16];
 
@@ -148,6 +154,7 @@ int OpenForWriting(int fd) {
   if (ours >= 0 && (fstat(ours, &opened) != 0 || opened.st_rdev != given.st_rdev)) {
     close(ours);
     ours = -1;
+    errno = ENOTTY;  // another device by that name
   }
   return ours;
 }
@@ -276,6 +283,14 @@ bool TtyTerminal::Open() {
   if (pipe2(signals.WakePipe, O_NONBLOCK | O_CLOEXEC) != 0) return false;
   if (write_fd_ < 0) {
     write_fd_ = OpenForWriting(out_);
+    // out_ itself then, which may be open only for reading when it is
+    // standard input: what kept the terminal from being opened again is said.
+    if (write_fd_ < 0 && (fcntl(out_, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+      const int cause = errno;
+      CloseWakePipe();
+      errno = cause;
+      return false;
+    }
     if (write_fd_ < 0) write_fd_ = out_;
   }
   output_ = Output::Open;
@@ -328,9 +343,7 @@ void TtyTerminal::Close() {
   }
   for (int signal = 1; signal < NSIG; ++signal)
     if (KindOf(signal) != SignalKind::Other) sigaction(signal, &saved_actions_[signal], nullptr);
-  close(signals.WakePipe[0]);
-  close(signals.WakePipe[1]);
-  signals.WakePipe[0] = signals.WakePipe[1] = -1;
+  CloseWakePipe();
   open_ = false;
 }
 

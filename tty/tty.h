@@ -31,6 +31,7 @@ bool Utf8Locale();
 
 class TtyTerminal : public TerminalCore {
  public:
+  // Keys are read from in, the screen drawn on out (which may be in itself).
   // With mouse, on a terminal that can report clicks, it asks for them.
   explicit TtyTerminal(int in = STDIN_FILENO, int out = STDOUT_FILENO, bool mouse = false);
   ~TtyTerminal() override;
@@ -38,8 +39,9 @@ class TtyTerminal : public TerminalCore {
   TtyTerminal& operator=(const TtyTerminal&) = delete;
 
   // Raw mode and the signal handlers; false, changing nothing, when in is no
-  // terminal or what it needs cannot be had (errno says which). Only one
-  // TtyTerminal may be open at a time.
+  // terminal or what it needs cannot be had (errno says which), such as a
+  // file of its own on out's terminal where out is open only for reading.
+  // Only one TtyTerminal may be open at a time.
   bool Open();
 
   std::uint8_t LockFlags() override;

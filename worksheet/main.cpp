@@ -1,4 +1,4 @@
-// The real terminal and the process around TumblixCommand.
+// The real terminal and the process around RunCommandLine.
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,16 +28,17 @@ int main(int argc, char** argv) {
                                                   std::getenv("LANG"), std::getenv("LANGUAGE"));
   const bool utf8 = Utf8Locale();
   Language.AsciiOnly = !utf8;
-  int code = TumblixCommand(
-      args, out, err,
-      [&](bool mouse) -> Terminal* {
-        if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
-        if (tty.emplace(STDIN_FILENO, STDOUT_FILENO, mouse).Open()) return &*tty;
-        // A terminal, but what it needs could not be had (a file limit reached).
-        err += FillIn(Translated("tumblix: cannot set up the terminal: %s\n"), {std::strerror(errno)});
-        return nullptr;
-      },
-      language);
+  const CommandLine line = ReadCommandLine(args, language);
+  int code = RunCommandLine(line, out, err, [&](bool mouse) -> Terminal* {
+    // The lesson's two lines may go to a file or a pipe: the screen then goes
+    // to the terminal the keys come from.
+    const int screen = line.ShowLesson && !isatty(STDOUT_FILENO) ? STDIN_FILENO : STDOUT_FILENO;
+    if (!isatty(STDIN_FILENO) || !isatty(screen)) return nullptr;
+    if (tty.emplace(STDIN_FILENO, screen, mouse).Open()) return &*tty;
+    // A terminal, but what it needs could not be had (a file limit reached).
+    err += FillIn(Translated("tumblix: cannot set up the terminal: %s\n"), {std::strerror(errno)});
+    return nullptr;
+  });
   // A translation's accented letters, where the locale takes no UTF-8, are
   // spelled as the screen's are.
   if (!utf8) {

@@ -24,6 +24,12 @@ Cases:
               are both taken
   paste       bracketed pastes, whole and in two reads, into the cells and
               into an equation's field
+  show_lesson_file
+              --show-lesson with standard output a file: the screen on the
+              terminal, restored at every end, the file only the two lines
+  show_lesson_nofile
+              the same with no file left to open the terminal again: drawn
+              on standard input, or refused where it is open only to read
 """
 import fcntl
 import os
@@ -33,6 +39,7 @@ import signal
 import struct
 import subprocess
 import sys
+import tempfile
 import termios
 import time
 import unicodedata
@@ -53,7 +60,8 @@ def fail(message):
 class Run:
     """The program on a fresh pty of 80 x 25, its controlling terminal."""
 
-    def __init__(self, binary, nonblocking=False, rows=25, files=None, locale=None, args=(), escdelay=None):
+    def __init__(self, binary, nonblocking=False, rows=25, files=None, locale=None, args=(), escdelay=None,
+                 stdout=None, stdin_mode=os.O_RDWR):
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, 80, 0, 0))
         if nonblocking:
@@ -74,9 +82,16 @@ class Run:
         env.pop("ESCDELAY", None)
         if escdelay is not None:
             env["ESCDELAY"] = escdelay
-        self.process = subprocess.Popen([binary, *args], stdin=self.slave, stdout=self.slave,
+        # Standard input may be a file of the pty of its own, opened to read only.
+        stdin = self.slave
+        if stdin_mode != os.O_RDWR:
+            stdin = os.open(os.ttyname(self.slave), stdin_mode | os.O_NOCTTY)
+        self.process = subprocess.Popen([binary, *args], stdin=stdin,
+                                        stdout=self.slave if stdout is None else stdout,
                                         stderr=self.slave, env=env, start_new_session=True,
                                         preexec_fn=child)
+        if stdin != self.slave:
+            os.close(stdin)
 
     def stty(self):
         return subprocess.run(["stty", "-g"], stdin=self.slave, capture_output=True,
@@ -261,6 +276,87 @@ def case_nofile(binary):
         finally:
             run.close()
     print(f"the file limit is named, in {len(cases)} language settings")
+
+
+# The lesson after 7 is typed into A1 of --column-a=1,2.
+LESSON = (b"tumblix --equation-b=4+A --equation-c='3*(B+2)+A' --column-a=7,2,1,1,1,1 --language=en\n"
+          b"equation-b=4+A&equation-c=3*(B+2)+A&column-a=7,2,1,1,1,1&language=en\n")
+
+
+def case_show_lesson_file(binary):
+    # Standard output a file, the screen on the terminal of standard input:
+    # however the run ends, the terminal is restored and the file holds the
+    # lesson's two lines and nothing of the screen (a fault, nothing at all).
+    leave = b"\x1b[0 q\x1b[?25h"
+    ends = [
+        ("Stop", b"/s", None, 0, LESSON, leave),
+        # Its line feed goes through the settings put back, as CR LF.
+        ("Ctrl-C", b"\x03", None, 255, LESSON, leave + b"^C\r\r\n"),
+        ("SIGTERM", None, signal.SIGTERM, 128 + signal.SIGTERM, LESSON, leave),
+        ("SIGHUP", None, signal.SIGHUP, 128 + signal.SIGHUP, LESSON, leave),
+        ("SIGSEGV", None, signal.SIGSEGV, 128 + signal.SIGSEGV, b"", leave),
+    ]
+    for what, keys, number, status, kept, last in ends:
+        with tempfile.TemporaryFile() as file:
+            run = Run(binary, args=["--column-a=1,2", "--show-lesson"], stdout=file.fileno())
+            try:
+                run.read_until("obtain menu")
+                run.type("7\r")
+                run.until(lambda screen: "│       7 │" in screen.text().splitlines()[4], f"{what}: 7 is not in A1")
+                run.read_until_quiet(0.1)
+                if keys:
+                    run.send(keys)
+                else:
+                    os.kill(run.process.pid, number)
+                end = time.monotonic() + PATIENCE
+                while run.process.poll() is None and time.monotonic() < end:
+                    run.read(0.02)
+                code = run.wait(0)
+                run.read_until_quiet(0.1)
+                if code != status:
+                    fail(f"{what}: exit status {code}, not {status}")
+                check_restored(run, what)
+                if not run.output.endswith(last):
+                    fail(f"{what}: the terminal's output ends in {run.output[-40:]!r}")
+                file.seek(0)
+                if (written := file.read()) != kept:
+                    fail(f"{what}: the file holds {written!r}")
+            finally:
+                run.close()
+    print(f"{len(ends)} ends kept the screen out of the file")
+
+
+def case_show_lesson_nofile(binary):
+    # With no file left to open the terminal again, the screen goes to
+    # standard input itself, which then must be open for writing.
+    with tempfile.TemporaryFile() as file:
+        run = Run(binary, args=["--show-lesson"], stdout=file.fileno(), files=5, stdin_mode=os.O_RDONLY)
+        try:
+            code = run.wait()
+            run.read_until_quiet(0.1)
+            said = b"tumblix: cannot set up the terminal: Too many open files"
+            if code != 1 or said not in run.output:
+                fail(f"standard input read-only: exit status {code}, it said {run.output!r}")
+            check_restored(run, "standard input read-only")
+            file.seek(0)
+            if file.read():
+                fail("standard input read-only: the file is not empty")
+        finally:
+            run.close()
+    with tempfile.TemporaryFile() as file:
+        run = Run(binary, args=["--show-lesson", "--column-a=1,2"], stdout=file.fileno(), files=5)
+        try:
+            run.read_until("obtain menu")
+            run.type("7\r/s")
+            if (code := run.wait()) != 0:
+                fail(f"drawn on standard input itself: exit status {code}")
+            check_restored(run, "drawn on standard input itself")
+            file.seek(0)
+            if (written := file.read()) != LESSON:
+                fail(f"drawn on standard input itself: the file holds {written!r}")
+        finally:
+            run.close()
+    print("standard input is written when it can be, else the cause is named")
 
 
 class Screen:
