@@ -477,54 +477,118 @@ return [innerWidth, innerHeight, seen.map((e) => {
   const r = e.getBoundingClientRect();
   return [e.id || e.getAttribute('aria-label'), r.left, r.top, r.right, r.bottom,
           e.tagName === 'BUTTON' || e.tagName === 'LABEL'];
-}), (() => { const r = document.getElementById('board').getBoundingClientRect(); return [r.width, r.height]; })()];
+}), (() => { const r = document.getElementById('board').getBoundingClientRect(); return [r.width, r.height]; })(),
+ devicePixelRatio];
 """
+
+
+def held(seen, box, where):
+    """Each of seen (name, left, top, right, bottom, a button or not) wholly
+    in box, each button one a finger can hit, none over another."""
+    for name, left, top, right, bottom, button in seen:
+        check(left >= box[0] - 0.01 and top >= box[1] - 0.01 and right <= box[2] + 0.01 and bottom <= box[3] + 0.01,
+              f"{where}: {name} at {left, top, right, bottom}")
+        if button:
+            check(right - left >= 44 and bottom - top >= 44, f"{where}: the button {name} is "
+                  f"{right - left:.0f} x {bottom - top:.0f} px")
+    for i, a in enumerate(seen):
+        for b in seen[i + 1:]:
+            check(a[3] <= b[1] or b[3] <= a[1] or a[4] <= b[2] or b[4] <= a[2],
+                  f"{where}: {a[0]} and {b[0]} overlap")
 
 
 def laid_out(page, where):
     """What is seen, checked: inside the window, nothing over anything else,
     buttons a finger can hit, the grid as large as its room allows."""
-    inner_width, inner_height, seen, board = page.js(LAYOUT_JS)
-    for name, left, top, right, bottom, button in seen:
-        check(left >= 0 and top >= 0 and right <= inner_width + 0.01 and bottom <= inner_height + 0.01,
-              f"{where} {name} runs off the window: {left, top, right, bottom}")
-        if button:
-            check(right - left >= 44 and bottom - top >= 44, f"{where} the button {name} is "
-                  f"{right - left:.0f} x {bottom - top:.0f} px")
-    for i, a in enumerate(seen):
-        for b in seen[i + 1:]:
-            check(a[3] <= b[1] or b[3] <= a[1] or a[4] <= b[2] or b[4] <= a[2],
-                  f"{where} {a[0]} and {b[0]} overlap")
+    inner_width, inner_height, seen, board, ratio = page.js(LAYOUT_JS)
+    held(seen, (0, 0, inner_width, inner_height), f"{where} off the window")
     grid = next(e for e in seen if e[0] == "grid")
     cell_width, cell_height = (grid[3] - grid[1]) / 80, (grid[4] - grid[2]) / 25
-    check(board[0] - (grid[3] - grid[1]) < 2 * cell_width or board[1] - (grid[4] - grid[2]) < 2 * cell_height,
+    # Cells are whole device pixels: one more across takes 80 of them.
+    check(board[0] - (grid[3] - grid[1]) < max(2 * cell_width, 80 / ratio) or
+          board[1] - (grid[4] - grid[2]) < 2 * cell_height,
           f"{where} the grid ({grid[3] - grid[1]:.0f} x {grid[4] - grid[2]:.0f}) leaves room unused in "
           f"{board[0]:.0f} x {board[1]:.0f}")
     return seen
 
 
+# The language whose texts on the page are the longest, and the letter of
+# its Stop entry in the menu.
+LONGEST, STOP = "es", {"en": "S", "es": "T"}
+SHOWN_TEXTS_JS = """
+const length = (t) => Object.values(t.keys).map((k) => k[0]).join('').length + t.keys.again[0].length + t.turn.length +
+  ['lessonLink', 'print', 'practice', 'copy', 'close'].map((n) => t.tools[n]).join('').length;
+return Object.fromEntries(Object.entries(window.tumblixTexts).map(([code, t]) => [code, length(t)]));
+"""
+
+# The Lesson link panel: its box, the window's, and what it holds as seen.
+PANEL_JS = """
+const panel = document.getElementById('lesson'), box = panel.getBoundingClientRect(), style = getComputedStyle(panel);
+const inner = [box.left + parseFloat(style.borderLeftWidth), box.top + parseFloat(style.borderTopWidth),
+               box.right - parseFloat(style.borderRightWidth), box.bottom - parseFloat(style.borderBottomWidth)];
+const seen = [...panel.querySelectorAll('h2, textarea, canvas, p, button, span')].filter((e) =>
+  e.getClientRects().length && e.getBoundingClientRect().width && getComputedStyle(e).visibility !== 'hidden');
+const qr = document.getElementById('lesson-qr');
+return [innerWidth, innerHeight, [box.left, box.top, box.right, box.bottom], inner, seen.map((e) => {
+  const r = e.getBoundingClientRect();
+  return [e.id || e.className, r.left, r.top, r.right, r.bottom, e.tagName === 'BUTTON'];
+}), qr.width / devicePixelRatio];
+"""
+
+
+def panel_laid_out(page, where):
+    """The Lesson link panel inside the window, what it holds inside the
+    panel and apart, its buttons a finger can hit, the QR code whole and at
+    its own size."""
+    inner_width, inner_height, box, inner, seen, qr_size = page.js(PANEL_JS)
+    held([["the Lesson link panel", *box, False]], (0, 0, inner_width, inner_height), f"{where} off the window")
+    held(seen, inner, f"{where} in the Lesson link panel {inner}")
+    qr = next((e for e in seen if e[0] == "lesson-qr"), None)
+    check(qr is not None, f"{where} the panel shows no QR code")
+    check(abs(qr[3] - qr[1] - qr_size) < 0.1 and abs(qr[4] - qr[2] - qr_size) < 0.1,
+          f"{where} the QR code is drawn {qr_size:.1f} px square but shown {qr[3] - qr[1]:.1f} x {qr[4] - qr[2]:.1f}")
+    check({e[0] for e in seen if e[5]} == {"lesson-copy", "close"}, f"{where} the panel's buttons: {seen}")
+
+
 def test_layouts(page):
-    # Phones and tablets both ways up and desktops: nothing off the window or
-    # over anything else, buttons a finger can hit, the grid as large as its
-    # room allows; an upright phone is asked to turn, and still works.
+    # Phones and tablets both ways up and desktops, in English and in the
+    # language of the longest texts: nothing off the window or over anything
+    # else, buttons a finger can hit, the grid as large as its room allows;
+    # an upright phone is asked to turn, and still works. The Lesson link
+    # panel fits each window too.
+    page.open()
+    lengths = page.js(SHOWN_TEXTS_JS)
+    check(max(lengths, key=lengths.get) == LONGEST, f"the longest texts are no longer {LONGEST}'s: {lengths}")
     sizes = ((390, 844, 3, True), (844, 390, 3, True), (768, 1024, 2, True), (1366, 768, 1, False),
              (2560, 1440, 1, False))
     try:
         for width, height, ratio, mobile in sizes:
             page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
                 "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": mobile})
-            page.open()
-            page.button("Down arrow")
-            page.click(14, 29, interaction.POINTER_TOUCH)
-            where = f"at {width} x {height}"
-            page.matches(f"{width}x{height}")
-            seen = laid_out(page, where)
-            turn = any(e[0] == "turn" for e in seen)
-            check(turn == (width == 390), f"{where} the page {'does not ask' if not turn else 'asks'} to be turned")
-            # The end's lines and Start again find room too.
-            page.press("/", "S")
-            page.matches(f"{width}x{height} at the end", 0)
-            check(any(e[0] == "key-again" for e in laid_out(page, where + " at the end")), f"{where} no Start again")
+            for language in ("en", LONGEST):
+                page.open("" if language == "en" else f"?language={language}")
+                page.driver.find_element(By.ID, "key-down").click()
+                page.chunks.append(BUTTONS["Down arrow"])
+                page.click(14, 29, interaction.POINTER_TOUCH)
+                where = f"at {width} x {height} in {language}"
+                name = f"{width}x{height} {language}"
+                page.matches(name)
+                seen = laid_out(page, where)
+                turn = any(e[0] == "turn" for e in seen)
+                check(turn == (width == 390), f"{where} the page {'does not ask' if not turn else 'asks'} to be turned")
+                check({"lesson-link", "print", "practice-choice"} <= {e[0] for e in seen}, f"{where} tools missing")
+                page.driver.find_element(By.ID, "lesson-link").click()
+                check(wait_until("the QR code", lambda: page.js("return !document.getElementById('lesson-qr').hidden")),
+                      f"{where} no QR code shown")
+                panel_laid_out(page, where)
+                page.shot(name + " lesson link")
+                page.driver.find_element(By.CSS_SELECTOR, "#lesson .close").click()
+                check(wait_until("the panel closed", lambda: not page.js("return document.getElementById('lesson').open")),
+                      f"{where} Close leaves the panel open")
+                # The end's lines and Start again find room too.
+                page.press("/", STOP[language])
+                page.matches(name + " at the end", 0)
+                check(any(e[0] == "key-again" for e in laid_out(page, where + " at the end")), f"{where} no Start again")
     finally:
         page.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
