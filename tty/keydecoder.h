@@ -30,7 +30,6 @@
 #include <string_view>
 
 #include "screen/keys.h"
-#include "screen/screen.h"
 
 class KeyDecoder {
  public:
