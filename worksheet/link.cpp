@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "runtime/scoped.h"
 #include "textfmt/textfmt.h"
 #include "worksheet/compute.h"
 
@@ -188,10 +189,8 @@ CommandLine ReadLink(std::string_view query, std::string_view browserLanguages) 
   }
   CommandLine line = EndOptions(reading);
   if (line.Action == CommandAction::Refuse) {
-    const Catalogue* before = Language.Current;
-    SetLanguage(line.Language);
+    ScopedValue language(Language.Current, FindCatalogue(line.Language));
     line.Error = LinkError(line.Refused);
-    Language.Current = before;
   }
   return line;
 }
