@@ -143,11 +143,10 @@ ValueFault TakeMouse(std::string_view, CommandLine& line) {
 
 // The code in any case: DE is de.
 ValueFault TakeLanguage(std::string_view value, CommandLine& line) {
-  std::string code(value);
-  for (char& c : code)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  if (!IsLanguage(code)) return {"is not one of %s", LanguageList()};
-  line.Language = FindCatalogue(code) != nullptr ? FindCatalogue(code)->Code : EnglishCode;
+  const ShortString code = ToLower(ShortString(value));
+  if (!IsLanguage(code.View())) return {"is not one of %s", LanguageList()};
+  const Catalogue* catalogue = FindCatalogue(code.View());
+  line.Language = catalogue != nullptr ? catalogue->Code : EnglishCode;
   line.LanguageGiven = true;
   return {};
 }
