@@ -327,6 +327,7 @@ CommandLine ReadCommandLine(std::span<const std::string_view> args, std::string_
   if (line.Action == CommandAction::Refuse) line.Error = CommandLineError(line.Refused, FindCatalogue(line.Language));
   return line;
 }
+
 std::string UsageText() {
   std::string text(Translated(UsageHead));
   for (const OptionRow& row : Options) {
