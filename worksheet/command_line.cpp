@@ -147,7 +147,6 @@ ValueFault TakeLanguage(std::string_view value, CommandLine& line) {
   if (!IsLanguage(code.View())) return {"is not one of %s", LanguageList()};
   const Catalogue* catalogue = FindCatalogue(code.View());
   line.Language = catalogue != nullptr ? catalogue->Code : EnglishCode;
-  line.LanguageGiven = true;
   return {};
 }
 
