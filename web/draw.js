@@ -99,13 +99,14 @@ window.tumblixDraw = function (canvas) {
     const bg = colours[(attr >> 4) & 7];
     const fg = colours[attr & 15];
     const shown = blinkOn || !(attr & 0x80);
-    if (shown && shades.has(code)) {
-      context.fillStyle = shade(shades.get(code), fg, bg);
+    const lit = shown && shades.get(code);
+    if (lit) {
+      context.fillStyle = shade(lit, fg, bg);
       context.fillRect(x, y, width, height);
     } else {
       fill(bg, x, y, width, height);
     }
-    if (shown && code !== 0x20 && code !== 0 && !shades.has(code)) {
+    if (shown && !lit && code !== 0x20 && code !== 0) {
       if (lines.has(code)) {
         drawLines(lines.get(code), fg, x, y);
       } else if (blocks.has(code)) {

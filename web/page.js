@@ -8,7 +8,7 @@
 (function () {
   const has = (code) => Object.hasOwn(window.tumblixTexts, code);
   const browsers = Array.from(navigator.languages || [navigator.language || '']);
-  let texts = window.tumblixTexts[browsers.map((tag) => tag.split('-')[0].toLowerCase()).find(has) || 'en'];
+  let texts = null;
 
   const byId = (id) => document.getElementById(id);
   const whole = byId('page'), board = byId('board'), canvas = byId('grid'), typing = byId('type');
@@ -41,9 +41,9 @@
     fit();
   }
 
-  function language(newTexts) {
-    texts = newTexts;
-    document.documentElement.lang = Object.keys(window.tumblixTexts).find((k) => window.tumblixTexts[k] === texts);
+  function language(code) {
+    texts = window.tumblixTexts[code];
+    document.documentElement.lang = code;
     document.title = texts.title;
     keys.setAttribute('aria-label', texts.keysLabel);
     typing.setAttribute('aria-label', texts.worksheet);
@@ -54,7 +54,7 @@
     }
     reader.language(texts);
   }
-  language(texts);
+  language(browsers.map((tag) => tag.split('-')[0].toLowerCase()).find(has) || 'en');
 
   // The grid as large as the board leaves room for, each cell whole device
   // pixels, about twice as tall as wide; the buttons go beside it in a wide
@@ -145,7 +145,7 @@
     query: () => location.search.replace(/^\?/, ''),
     languages: () => browsers.join(','),
     language(code) {
-      if (has(code)) language(window.tumblixTexts[code]);
+      if (has(code)) language(code);
     },
   };
 

@@ -150,8 +150,8 @@ window.tumblixReader = function (aside) {
               menu: chosen || '' });
       } else {
         const rows = [];
-        for (let row = 1; row <= 25; ++row) if (text(row, 1, 80)) rows.push(text(row, 1, 80));
-        say({ screen: rows.join('\n'), menu: chosen || '' });
+        for (let row = 1; row <= 25; ++row) rows.push(text(row, 1, 80));
+        say({ screen: rows.filter((line) => line).join('\n'), menu: chosen || '' });
       }
     },
   };
