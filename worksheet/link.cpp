@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "runtime/scoped.h"
 #include "textfmt/textfmt.h"
 #include "worksheet/compute.h"
 
@@ -187,8 +186,10 @@ CommandLine ReadLink(std::string_view query, std::string_view browserLanguages) 
   }
   CommandLine line = EndOptions(reading);
   if (line.Action == CommandAction::Refuse) {
-    ScopedValue language(Language.Current, FindCatalogue(line.Language));
+    const Catalogue* before = Language.Current;
+    SetLanguage(line.Language);
     line.Error = LinkError(line.Refused);
+    Language.Current = before;
   }
   return line;
 }
