@@ -143,12 +143,10 @@ ValueFault TakeMouse(std::string_view, CommandLine& line) {
 
 // The code in any case: DE is de.
 ValueFault TakeLanguage(std::string_view value, CommandLine& line) {
-  std::string code(value);
-  for (char& c : code)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  if (!IsLanguage(code)) return {"is not one of %s", LanguageList()};
-  line.Language = FindCatalogue(code) != nullptr ? FindCatalogue(code)->Code : EnglishCode;
-  line.LanguageGiven = true;
+  const ShortString code = ToLower(ShortString(value));
+  if (!IsLanguage(code.View())) return {"is not one of %s", LanguageList()};
+  const Catalogue* catalogue = FindCatalogue(code.View());
+  line.Language = catalogue != nullptr ? catalogue->Code : EnglishCode;
   return {};
 }
 
@@ -328,6 +326,7 @@ CommandLine ReadCommandLine(std::span<const std::string_view> args, std::string_
   if (line.Action == CommandAction::Refuse) line.Error = CommandLineError(line.Refused, FindCatalogue(line.Language));
   return line;
 }
+
 std::string UsageText() {
   std::string text(Translated(UsageHead));
   for (const OptionRow& row : Options) {

@@ -51,7 +51,6 @@ struct CommandLine {
   bool ShowLesson = false;
   SheetKind Sheet = SheetKind::Answers;  // for Print
   std::string_view Language = EnglishCode;  // the run's: --language's, else the environment's
-  bool LanguageGiven = false;
   Refusal Refused;    // for Refuse
   std::string Error;  // for Refuse: the line for standard error, in Language, without its newline
 };

@@ -119,7 +119,6 @@ std::size_t UnreadableAt(const ShortString& equation) {
 }
 
 ShortString ReadablePart(const ShortString& equation) {
-  if (UnreadableAt(equation) == 0) return equation;
   std::int16_t unpaired = 0;
   CheckParens(equation, unpaired);
   if (unpaired != 0) return {};

@@ -151,12 +151,10 @@ bool InWord(char c) { return IsAlphanumeric(c) || std::string_view("-._+,/:=@%")
 std::string_view FirstLanguage(std::string_view languages) {
   for (std::size_t start = 0; start <= languages.size();) {
     std::size_t comma = std::min(languages.find(',', start), languages.size());
-    std::string code(languages.substr(start, comma - start));
-    code = code.substr(0, code.find('-'));
-    for (char& c : code)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (const Catalogue* catalogue = FindCatalogue(code)) return catalogue->Code;
-    if (code == EnglishCode) return EnglishCode;
+    std::string_view tag = languages.substr(start, comma - start);
+    const ShortString code = ToLower(ShortString(tag.substr(0, tag.find('-'))));
+    if (const Catalogue* catalogue = FindCatalogue(code.View())) return catalogue->Code;
+    if (code.View() == EnglishCode) return EnglishCode;
     start = comma + 1;
   }
   return EnglishCode;

@@ -1,4 +1,4 @@
-// The browser's page and the run around TumblixCommand: the page calls main
+// The browser's page and the run around RunCommandLine: the page calls main
 // once for every run, and the program reads the lesson from the page's link.
 // What the program prints goes to the page's standard output and error.
 #include <emscripten.h>
